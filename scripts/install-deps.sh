@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
-# Installs (as root, with apt-get) whatever Qeb needs that is not on the
-# machine yet: `demo` what building and running the demo needs, `test`
-# (the default) everything the test command needs as well.
+# usage: scripts/install-deps.sh [demo|test]
+# Installs with apt-get whatever Qeb needs that is not on the machine yet:
+# `demo` what building and running the demo needs, `test` (the default)
+# everything the test command needs as well. Run by a user other than root,
+# it installs through sudo and says so first. Without apt-get, it lists the
+# packages to install and stops with status 1.
+if [ "${1:-}" = --help ]; then
+  # The comment above, without its "# ".
+  sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
+  exit 0
+fi
 set -eu
-# Building the demo and writing its default data.
+case ${1:-test} in
+  demo | test) ;;
+  *) echo "install-deps: unknown set '$1' (usage: scripts/install-deps.sh [demo|test])" >&2; exit 2 ;;
+esac
+# Building the demo and writing its default data and icons.
 demo_packages=(
   build-essential cmake pkg-config
   libsdl2-dev libmpg123-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev
   lame libmp3lame-dev
+  libpng-dev
   xvfb xauth
 )
 # The tests, benchmarks, fuzzers and checks on top of that.
@@ -19,16 +32,45 @@ test_packages=(
   # qeb-capture: headless GL (EGL, surfaceless) and FFmpeg's libraries
   libegl-dev libegl-mesa0 libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   python3 time
+  # The package's checks: its desktop entry, AppStream data and lintian.
+  desktop-file-utils appstream lintian
 )
 packages=("${demo_packages[@]}")
 [ "${1:-test}" = demo ] || packages+=("${test_packages[@]}")
+
 missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if command -v dpkg-query >/dev/null 2>&1; then
+  for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+else
+  missing=("${packages[@]}")
 fi
+[ ${#missing[@]} -gt 0 ] || exit 0
+
+if ! command -v apt-get >/dev/null 2>&1; then
+  {
+    echo "install-deps: apt-get was not found, so nothing was installed."
+    echo "Qeb needs these Debian packages (the README names them on Fedora and Arch);"
+    echo "install them or their equivalents, then run this again:"
+    printf '  %s\n' "${missing[@]}"
+  } >&2
+  exit 1
+fi
+as_root=()
+if [ "$(id -u)" != 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "install-deps: installing needs root and sudo was not found; as root, run:" >&2
+    echo "  apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "install-deps: installing ${#missing[@]} packages as root with sudo (it may ask for your password):"
+  as_root=(sudo)
+else
+  echo "install-deps: installing ${#missing[@]} packages:"
+fi
+echo "  ${missing[*]}"
+# apt-get's own output shows the progress: the lists fetched, each package
+# downloaded, unpacked and set up.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
