@@ -67,15 +67,7 @@ describe('a page written by qeb page for a made show', () => {
   test('its own soundtrack is fetched after frame 1 and plays', async () => {
     const { page } = shared.session;
     await h.clickCanvas(page);
-    await page.waitForFunction(() => Module.qebAudio && Module.qebAudio.source, { timeout: 30000 });
-    const sound = await page.evaluate(() => {
-      const at = (name) => performance.getEntriesByType('resource').find((e) => e.name.endsWith('/' + name));
-      return {
-        firstFrame: performance.getEntriesByName('qeb-first-frame')[0].startTime,
-        fetched: at('qeb-soundtrack.data').startTime,
-        seconds: Module.qebAudio.buffer.duration,
-      };
-    });
+    const sound = await h.soundtrackPlaying(page);
     assert.ok(sound.fetched > sound.firstFrame, JSON.stringify(sound));
     // The six-second song, not the default soundtrack's 234 s.
     assert.ok(sound.seconds > 5 && sound.seconds < 8, JSON.stringify(sound));
