@@ -2,9 +2,9 @@
 # usage: page_test.sh QEB_PAGE
 # qeb-page's refusals and what it writes, from a table of cases, each on a
 # fresh copy of a small data set and a stand-in page program: the exit code,
-# a text its standard error holds, and that a refused or failed run leaves
-# the target as it was, no temporary folder beside it, and the data set
-# unread-only (unchanged). The case that writes a page then checks the page.
+# a text its standard error holds, that no run changes the data set or
+# leaves a temporary folder, and that a refused or failed run leaves the
+# target as it was. The cases that write a page then check it.
 set -u
 page_tool=$1
 failures=0
