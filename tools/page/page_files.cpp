@@ -57,9 +57,6 @@ struct Walk {
   }
 
   void File(const fs::path& path, const std::string& below, const std::string& name) {
-    std::error_code code;
-    PageFile file{path, name, fs::file_size(path, code)};
-    if (code) file.size = 0;  // reading it says what is wrong
     auto found = byName.find(name);
     if (found != byName.end()) {
       // The folders are walked by name, so the later file is dropped unless
@@ -69,7 +66,7 @@ struct Walk {
       leftOut.push_back(dropped + ": another file is packed as " + name);
       if (!spelledAsPage) return;
     }
-    byName[name] = file;
+    byName[name] = PageFile{path, name};
     spelled[name] = below;
   }
 };

@@ -3,7 +3,6 @@
 // needs before its first frame.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,7 +10,6 @@
 struct PageFile {
   std::filesystem::path source;
   std::string name;  // in the page's file system: "/Data/begin.bmp"
-  uint64_t size = 0;
 };
 
 struct PageFiles {
