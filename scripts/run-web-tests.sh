@@ -5,9 +5,13 @@
 #      two pages with broken data sets (no soundtrack, no pictures) and one
 #      whose soundtrack is too long to decode in a page (40 minutes at
 #      8 kbit/s, encoded by lame);
-#   2. the WebAssembly unit tests under node (ctest in build/wasm-tests):
+#   2. a show made by qeb-make from pictures and a song written here, and
+#      its page written by "qeb page" from a staged install of the packages
+#      qeb and qeb-web (the native build, configured with QEB_WEB_BUILD
+#      naming build/wasm-release, installs them);
+#   3. the WebAssembly unit tests under node (ctest in build/wasm-tests):
 #      the shared suites that need no window and the GL layer's own tests;
-#   3. the page in headless Chromium (tests/web, node's test runner and
+#   4. the pages in headless Chromium (tests/web, node's test runner and
 #      puppeteer-core, installed with `npm ci`; it downloads no browser),
 #      against frames the Linux build draws for the same ticks.
 # Pictures the browser tests took are left in build/web-tests/artifacts.
@@ -60,6 +64,43 @@ frames+=("2200:$root/$work/native/tick-2200-blend.png:blend")
 (cd "$work/data/full" && "$root/scripts/with-xvfb.sh" --screen 640x480x24 -- \
   "$root/$native/tools/framegrab/qeb-render-frames" "${frames[@]}")
 
+echo "== a show made by qeb-make, on a page written by qeb page from the installed packages" >&2
+cmake --build build/wasm-release --target qeb_page_loaders -j "$jobs" >/dev/null
+cmake -S . -B "$native" -DQEB_WEB_BUILD="$root/build/wasm-release" >/dev/null
+cmake --build "$native" --target qeb qeb-message-box qeb_default_data qeb_app_icons qeb_manual_page qeb_changelog \
+  qeb-make qeb-page -j "$jobs" >/dev/null
+made=$work/made
+rm -rf "$made"
+mkdir -p "$made/pictures"
+for component in qeb web; do
+  cmake --install "$native" --component $component --prefix "$root/$made/installed" >/dev/null
+done
+# Two solid pictures of colours the default data never shows, and a
+# six-second tone as the song.
+python3 - "$made" <<'PY'
+import math, struct, sys, wave
+made = sys.argv[1]
+def bmp(path, width, height, rgb):
+    row = bytes((rgb[2], rgb[1], rgb[0])) * width
+    pixels = row * height  # 320 pixels of 3 bytes: no padding
+    with open(path, "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54))
+        f.write(struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0))
+        f.write(pixels)
+bmp(made + "/pictures/1-magenta.bmp", 320, 240, (230, 20, 200))
+bmp(made + "/pictures/2-green.bmp", 320, 240, (20, 230, 60))
+with wave.open(made + "/song.wav", "wb") as song:
+    song.setnchannels(1)
+    song.setsampwidth(2)
+    song.setframerate(44100)
+    song.writeframes(b"".join(struct.pack("<h", int(12000 * math.sin(2 * math.pi * 440 * i / 44100)))
+                              for i in range(44100 * 6)))
+PY
+"$native/tools/make/qeb-make" "$made/pictures" --music "$made/song.wav" --title "Page Test" -o "$made/show" >/dev/null
+"$made/installed/games/qeb" page --data "$made/show" -o "$work/pages/made"
+(cd "$made/show" && "$root/scripts/with-xvfb.sh" --screen 640x480x24 -- \
+  "$root/$native/tools/framegrab/qeb-render-frames" "1:$root/$work/native/made-tick-1.png")
+
 echo "== the WebAssembly unit tests under node" >&2
 wasm=build/wasm-tests
 emcmake cmake -S . -B "$wasm" -DCMAKE_BUILD_TYPE=Release -DQEB_BUILD_TESTS=ON -DQEB_BUILD_BENCHMARKS=OFF \
@@ -73,6 +114,7 @@ export QEB_WEB_PAGE=build/web
 export QEB_WEB_PAGE_NO_MP3=$work/pages/no-mp3
 export QEB_WEB_PAGE_NO_PICTURES=$work/pages/no-pictures
 export QEB_WEB_PAGE_LONG_MP3=$work/pages/long-mp3
+export QEB_WEB_PAGE_MADE=$work/pages/made
 export QEB_NATIVE_FRAMES=$work/native
 export QEB_WEB_ARTIFACTS=$work/artifacts
 # One file at a time: each drives a browser of its own, and the machine may

@@ -68,6 +68,7 @@ exit "${STUB_EXIT:-0}"'
   local name arguments stub_exit expected_code expected_dir expected_args expected_text
   while IFS='|' read -r name arguments stub_exit expected_code expected_dir expected_args expected_text; do
     [ "$name" = make-stand-in ] && { echo "$stub" > "$root/$programdir/qeb-make"; chmod +x "$root/$programdir/qeb-make"; }
+    [ "$name" = page-stand-in ] && { echo "$stub" > "$root/$programdir/qeb-page"; chmod +x "$root/$programdir/qeb-page"; }
     [ "$name" = capture-stand-in ] && { echo "$stub" > "$root/$programdir/qeb-capture"; chmod +x "$root/$programdir/qeb-capture"; }
     expected_dir=${expected_dir//DATA/$data}
     expected_dir=${expected_dir//OTHER/$other}
@@ -75,6 +76,7 @@ exit "${STUB_EXIT:-0}"'
     expected_dir=${expected_dir//DASH/$dash}
     expected_dir=${expected_dir//CALLER/$(cd "$work/caller" && pwd -P)}
     expected_args=${expected_args//CALLER/$work/caller}
+    expected_args=${expected_args//DATA/$data}
     local launcher=$root/$bindir/qeb
     [ "$name" = through-a-link ] && launcher=$work/links/qeb
     rm -f "$work/log"
@@ -122,6 +124,12 @@ make-not-installed|make pictures -o show|0|127|-||install the package qeb-make
 make-stand-in|make pictures --title Hi -o show|2|2|CALLER|pictures --title Hi -o show|
 make-own-help|make --help|0|0|CALLER|--help|
 make-with-data|--data other make pictures -o show|0|2|-||make takes no --data
+page-not-installed|page -o site|0|127|-||install the package qeb-web
+page-stand-in|page -o site --force|2|2|CALLER|--data DATA -o site --force|
+page-data-before|--data other page -o site|0|0|CALLER|--data other -o site|
+page-data-after|page --data other -o site|0|0|CALLER|--data other -o site|
+page-data-twice|--data other page --data other -o site|0|2|-||--data given twice
+page-own-help|page --help|0|0|CALLER|--data DATA --help|
 EOF_CASES
   rm -rf "$work"
 }

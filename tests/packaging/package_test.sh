@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# cpack -G DEB builds up to three packages: qeb (the demo, its data, the
-# launcher) and, when they are built, qeb-capture and qeb-make. Their dependencies
+# cpack -G DEB builds up to four packages: qeb (the demo, its data, the
+# launcher) and, when they are built, qeb-capture, qeb-make and qeb-web. Their dependencies
 # are worked out from their binaries, so the demo's package pulls in no
 # video encoder; lintian finds no error or warning in any; no file is in
 # two. The demo's package unpacked alone runs like an installed copy and
 # names the package to install for a capture; with the capture's package
-# unpacked over it, the launcher starts the capture program, and with
-# qeb-make's, qeb-make.
+# unpacked over it, the launcher starts the capture program, with
+# qeb-make's, qeb-make, and with qeb-web's, qeb-page, which then writes a
+# page from the unpacked program.
 #   package_test.sh BUILD_DIR VERSION X_INPUT OTHER_DATA
-# $capture is 1 when the build holds the capture program, $make when it holds qeb-make.
+# $capture is 1 when the build holds the capture program, $make when it holds qeb-make,
+# $web when it packages qeb-page and the page's program.
 set -u
 build=$1 version=$2 x_input=$3 other=$4
 here=$(dirname "$0")
@@ -23,6 +25,8 @@ packages=("$demo_package")
 make_package=$work/out/qeb-make_${version}_amd64.deb
 [ "${capture:-0}" = 1 ] && packages+=("$capture_package")
 [ "${make:-0}" = 1 ] && packages+=("$make_package")
+web_package=$work/out/qeb-web_${version}_amd64.deb
+[ "${web:-0}" = 1 ] && packages+=("$web_package")
 for package in "${packages[@]}"; do
   [ -f "$package" ] || { ls "$work/out"; echo "FAILED: no $package"; exit 1; }
 done
@@ -42,7 +46,7 @@ for library in libsdl2-2.0-0 libmpg123-0 libglu1 libgl1 libc6 zenity; do
   [[ $depends == *", $library"* ]] || fail "qeb's Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb --field "$demo_package" Recommends)" = xfonts-base ] || fail "qeb does not recommend xfonts-base"
-for library in libavcodec libavformat libavutil libswscale libswresample libegl1 qeb-capture libfontconfig1 qeb-make; do
+for library in libavcodec libavformat libavutil libswscale libswresample libegl1 qeb-capture libfontconfig1 qeb-make qeb-web; do
   [[ $depends == *", $library"* ]] && fail "qeb depends on $library, which only the capture or qeb-make needs: $depends"
 done
 if [ "${capture:-0}" = 1 ]; then
@@ -81,20 +85,35 @@ check_installed "$work/root/usr" "$version" "$x_input" "$other"
 launcher=$work/root/usr/$bindir/qeb
 # qeb VERB ARGS... without the package qeb-VERB ends with 127 and names the
 # package; once BUILT (1) the package is unpacked, and qeb VERB --help works.
+# The package of qeb page is qeb-web.
 check_verb() {
-  local verb=$1 built=$2 package=$3 code=0
+  local verb=$1 built=$2 package=$3 code=0 name=qeb-$1
+  [ "$verb" = page ] && name=qeb-web
   shift 3
   (cd "$work" && "$launcher" "$verb" "$@") >"$work/out.log" 2>&1 || code=$?
-  [ "$code" = 127 ] || fail "qeb $verb without qeb-$verb ended with $code, expected 127"
-  grep -q "install the package qeb-$verb" "$work/out.log" || fail "qeb $verb without qeb-$verb: $(cat "$work/out.log")"
+  [ "$code" = 127 ] || fail "qeb $verb without $name ended with $code, expected 127"
+  grep -q "install the package $name" "$work/out.log" || fail "qeb $verb without $name: $(cat "$work/out.log")"
   [ "$built" = 1 ] || return 0
   dpkg-deb -x "$package" "$work/root"
   code=0
   (cd "$work" && "$launcher" "$verb" --help) >"$work/out.log" 2>&1 || code=$?
   [ "$code" = 0 ] && grep -q "^usage: qeb-$verb" "$work/out.log" ||
-    fail "qeb $verb --help with qeb-$verb unpacked: exit code $code, $(cat "$work/out.log")"
+    fail "qeb $verb --help with $name unpacked: exit code $code, $(cat "$work/out.log")"
 }
 check_verb capture "${capture:-0}" "$capture_package" clip.mp4
 check_verb make "${make:-0}" "$make_package" pictures -o show
+check_verb page "${web:-0}" "$web_package" -o site
+if [ "${web:-0}" = 1 ]; then
+  depends=$(depends_of "$web_package")
+  for library in "qeb (= $version)" libpng16-16; do
+    [[ $depends == *", $library"* ]] || fail "qeb-web's Depends lacks $library: $depends"
+  done
+  # The unpacked page program and the other data set, from another folder.
+  code=0
+  (cd "$work" && "$launcher" --data "$other" page -o site) >"$work/out.log" 2>&1 || code=$?
+  for file in index.html qeb.js qeb.wasm qeb.data qeb.data.js qeb.data.js.metadata LICENSE.txt .qeb-web-page; do
+    [ -f "$work/site/$file" ] || fail "qeb page from the unpacked packages (exit code $code) wrote no $file: $(cat "$work/out.log")"
+  done
+fi
 [ $failures = 0 ] && echo "package: all checks passed"
 exit $((failures > 0))

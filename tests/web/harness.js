@@ -217,6 +217,22 @@ async function clickCanvas(page) {
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
 }
 
+// Once the running show plays its soundtrack: when frame 1 was drawn and the
+// soundtrack's package fetched (ms from navigation), and the decoded track.
+async function soundtrackPlaying(page) {
+  await page.waitForFunction(() => Module.qebAudio && Module.qebAudio.source, { timeout: 30000 });
+  return page.evaluate(() => {
+    const at = (name) => performance.getEntriesByType('resource').find((e) => e.name.endsWith('/' + name));
+    return {
+      firstFrame: performance.getEntriesByName('qeb-first-frame')[0].startTime,
+      fetched: at('qeb-soundtrack.data').startTime,
+      seconds: Module.qebAudio.buffer.duration,
+      loop: Module.qebAudio.source.loop,
+    };
+  });
+}
+
+module.exports.soundtrackPlaying = soundtrackPlaying;
 module.exports.isShown = isShown;
 module.exports.endScreen = endScreen;
 module.exports.clickCanvas = clickCanvas;

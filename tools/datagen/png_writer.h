@@ -1,4 +1,5 @@
-// PNG files of full-colour pictures, for the desktop icons (through libpng).
+// PNG files of full-colour pictures, for the desktop icons and the pages' preview
+// pictures (through libpng).
 #pragma once
 
 #include <cstdint>

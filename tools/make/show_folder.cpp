@@ -19,9 +19,9 @@ namespace {
 std::mutex folderMutex;
 std::string folderBeingMade;
 
-std::string MakeTemporaryFolder(const fs::path& beside, const std::string& kind) {
+std::string MakeTemporaryFolder(const fs::path& beside, const std::string& program, const std::string& kind) {
   const fs::path parent = beside.parent_path().empty() ? fs::path(".") : beside.parent_path();
-  std::string pattern = (parent / ("." + beside.filename().string() + ".qeb-make-" + kind + "-XXXXXX")).string();
+  std::string pattern = (parent / ("." + beside.filename().string() + "." + program + "-" + kind + "-XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (!mkdtemp(name.data())) return {};
@@ -37,11 +37,12 @@ ShowFolder::~ShowFolder() {
   folderBeingMade.clear();
 }
 
-bool ShowFolder::Create(const std::string& target, std::string& error) {
+bool ShowFolder::Create(const std::string& target, std::string& error, const std::string& program) {
+  program_ = program;
   target_ = fs::path(target).lexically_normal().string();
   if (!target_.empty() && target_.back() == '/' && target_.size() > 1) target_.pop_back();
   std::lock_guard<std::mutex> lock(folderMutex);
-  temporary_ = MakeTemporaryFolder(target_, "new");
+  temporary_ = MakeTemporaryFolder(target_, program_, "new");
   if (temporary_.empty()) {
     error = std::string("cannot make a folder beside ") + target + ": " + std::strerror(errno);
     return false;
@@ -56,7 +57,7 @@ bool ShowFolder::Commit(std::string& error) {
   std::string old;
   if (fs::symlink_status(target_, code).type() != fs::file_type::not_found) {
     // The old target moves aside first and is removed once the new one is in place.
-    old = MakeTemporaryFolder(target_, "old");
+    old = MakeTemporaryFolder(target_, program_, "old");
     if (old.empty() || std::rename(target_.c_str(), (old + "/previous").c_str()) != 0) {
       error = "cannot move " + target_ + " aside: " + std::strerror(errno);
       if (!old.empty()) fs::remove(old, code);

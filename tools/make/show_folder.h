@@ -15,15 +15,16 @@ class ShowFolder {
   // Removes the temporary folder unless it was committed.
   ~ShowFolder();
 
-  // Makes the temporary folder beside `target`; false with a reason.
-  bool Create(const std::string& target, std::string& error);
+  // Makes the temporary folder beside `target`, named after it and the
+  // program (`.TARGET.PROGRAM-new-XXXXXX`); false with a reason.
+  bool Create(const std::string& target, std::string& error, const std::string& program = "qeb-make");
   const std::string& Path() const { return temporary_; }
   // Renames the folder to the target; a target that exists is replaced
   // (the caller has checked that it may be).
   bool Commit(std::string& error);
 
  private:
-  std::string target_, temporary_;
+  std::string target_, temporary_, program_;
   bool committed_ = false;
 };
 

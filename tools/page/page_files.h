@@ -1,0 +1,33 @@
+// The files of a data set that go into its page, and the package each goes
+// into: the soundtrack (any .mp3) apart from the rest, which the program
+// needs before its first frame.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct PageFile {
+  std::filesystem::path source;
+  std::string name;  // in the page's file system: "/Data/begin.bmp"
+};
+
+struct PageFiles {
+  std::vector<PageFile> program;     // what the first frame needs
+  std::vector<PageFile> soundtrack;  // fetched once the first frame is up
+  // Below the data folder, each with why it stays out of the page.
+  std::vector<std::string> leftOut;
+};
+
+// The folders the page's loaders create, as the demo spells them
+// ("Data", "Data/anim1", ...).
+const std::vector<std::string>& PageFolders();
+
+// Lists `data`'s files, by name. Names starting with a dot stay out
+// silently; folders other than PageFolders() (in any letter case) and what
+// is neither a file nor a folder are listed in leftOut. A folder spelled
+// otherwise is packed under the page's spelling, which the demo's letter-case
+// matching reads the same; of two files that then share a name, the one
+// spelled as the page spells it is kept. False with a reason when a folder
+// cannot be read.
+bool ListPageFiles(const std::filesystem::path& data, PageFiles& files, std::string& error);
