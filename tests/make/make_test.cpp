@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,13 @@
 extern "C" {
 #include <libavutil/log.h>
 }
+
+#if defined(QEB_RENDER_FRAMES)
+#include <stb_image.h>
+
+#include "image/texture_bank.h"
+#include "render/timeline.h"
+#endif
 
 #include "answered_message_boxes.h"
 #include "datagen/loudness.h"
@@ -507,4 +515,83 @@ TEST_F(MakeTest, AnInterruptedRunLeavesNothing) {
     EXPECT_EQ(LeftoverFolders(scratch.path()), 0);
   }
 }
+
+#if defined(QEB_RENDER_FRAMES)
+// The first tick at which the walls show the given texture bank slot,
+// looked up in the demo's own timeline (one slot of the clock is 100 ticks;
+// the middle of a slot is taken). -1 when no moment shows it.
+int TickShowing(int textureSlot) {
+  for (int32_t tick = 50; tick < 200 * 100; tick += 100) {
+    if (TimelineTextureSlot(tick) == textureSlot) return tick;
+  }
+  return -1;
+}
+
+using Frame = std::unique_ptr<unsigned char, void (*)(void*)>;
+
+// Draws the show in `folder` at each tick with qeb-render-frames on a
+// private Xvfb, 640x480 RGB each; empty when it fails.
+std::vector<Frame> RenderFrames(const fs::path& folder, const std::vector<int>& ticks) {
+  std::string command = "cd " + Quote(folder.string()) + " && " + Quote(QEB_WITH_XVFB) + " --screen 640x480x24 -- " +
+                        Quote(QEB_RENDER_FRAMES);
+  for (size_t i = 0; i < ticks.size(); ++i)
+    command += " " + Quote(std::to_string(ticks[i]) + ":" + (folder / ("frame" + std::to_string(i) + ".png")).string());
+  command += " >" + Quote((folder / "render.txt").string()) + " 2>&1";
+  std::vector<Frame> frames;
+  if (std::system(command.c_str()) != 0) return frames;
+  for (size_t i = 0; i < ticks.size(); ++i) {
+    int width = 0, height = 0, channels = 0;
+    Frame frame(stbi_load((folder / ("frame" + std::to_string(i) + ".png")).c_str(), &width, &height, &channels, 3),
+                stbi_image_free);
+    if (!frame || width != 640 || height != 480) return {};
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+// Three one-colour pictures fill the three series, 40 places each. Frames
+// drawn by the demo's own code in the middle of each series, compared with
+// the same moments of a show of one grey picture, tell where the walls
+// are; there they show that series' colour.
+TEST_F(MakeTest, EachPictureIsOnTheWallsWhileItsSlotsPlay) {
+  const fs::path pictures = scratch.path() / "pictures", out = scratch.path() / "show", grey = scratch.path() / "grey";
+  const Colour pure[3] = {{230, 20, 20}, {20, 230, 20}, {20, 20, 230}};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(Write(pictures / ("p" + std::to_string(i) + ".png"), EncodePicture("png", Solid(32, 32, pure[i]))));
+  }
+  const fs::path greyPicture = scratch.path() / "grey.png";
+  ASSERT_TRUE(Write(greyPicture, EncodePicture("png", Solid(32, 32, {128, 128, 128}))));
+  for (const auto& [inputs, folder] : {std::pair{pictures, out}, std::pair{greyPicture, grey}}) {
+    const RunResult run = RunMake({inputs.string(), "-o", folder.string(), "--music", ShortSong()}, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.errors;
+  }
+
+  // The 20th picture of each series, well inside the run of the picture
+  // that fills it.
+  const int series[3] = {TextureSlot::anim1, TextureSlot::anim2, TextureSlot::anim3};
+  std::vector<int> ticks;
+  for (int first : series) {
+    ticks.push_back(TickShowing(first + 20));
+    ASSERT_GE(ticks.back(), 0);
+  }
+  const std::vector<Frame> shown = RenderFrames(out, ticks), plain = RenderFrames(grey, ticks);
+  ASSERT_EQ(shown.size(), 3u);
+  ASSERT_EQ(plain.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("tick " + std::to_string(ticks[size_t(i)]));
+    long wall = 0, sum[3] = {};
+    for (int p = 0; p < 640 * 480; ++p) {
+      const unsigned char *a = shown[size_t(i)].get() + 3 * p, *b = plain[size_t(i)].get() + 3 * p;
+      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 40) continue;
+      ++wall;
+      for (int c = 0; c < 3; ++c) sum[c] += a[c];
+    }
+    // The default room's camera has a wall in at least 15% of nearly every frame.
+    ASSERT_GT(wall, 640 * 480 / 20);
+    const Colour mean{uint8_t(sum[0] / wall), uint8_t(sum[1] / wall), uint8_t(sum[2] / wall)};
+    EXPECT_TRUE(mean[size_t(i)] > mean[size_t(i + 1) % 3] + 80 && mean[size_t(i)] > mean[size_t(i + 2) % 3] + 80)
+        << "the walls show " << Show(mean) << " where " << Show(pure[i]) << " was given";
+  }
+}
+#endif
 }  // namespace

@@ -44,8 +44,12 @@ bool Encode(AVCodecContext* codec, const AVFrame* frame, Take take) {
   }
 }
 
-CodecPtr OpenVideoEncoder(const AVCodec* codec, int width, int height, AVPixelFormat format) {
+CodecPtr OpenVideoEncoder(const AVCodec* codec, int width, int height, AVPixelFormat format, int quality = 0) {
   CodecPtr context(avcodec_alloc_context3(codec));
+  if (quality > 0) {
+    context->flags |= AV_CODEC_FLAG_QSCALE;
+    context->global_quality = quality * FF_QP2LAMBDA;
+  }
   context->width = width;
   context->height = height;
   context->pix_fmt = format;
@@ -64,7 +68,7 @@ RgbaPicture MakeRgba(int width, int height, const std::function<void(int x, int 
   return picture;
 }
 
-std::vector<uint8_t> EncodePicture(const char* encoder, const RgbaPicture& picture) {
+std::vector<uint8_t> EncodePicture(const char* encoder, const RgbaPicture& picture, int quality) {
   const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
   if (!codec || !codec->pix_fmts) return {};
   // RGBA where the encoder takes it (to keep the alpha), else its first format.
@@ -72,9 +76,10 @@ std::vector<uint8_t> EncodePicture(const char* encoder, const RgbaPicture& pictu
   for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f) {
     if (*f == AV_PIX_FMT_RGBA || *f == AV_PIX_FMT_ARGB) format = *f;
   }
-  CodecPtr context = OpenVideoEncoder(codec, picture.width, picture.height, format);
+  CodecPtr context = OpenVideoEncoder(codec, picture.width, picture.height, format, quality);
   FramePtr frame = ConvertFrame(picture, format);
   if (!context || !frame) return {};
+  if (quality > 0) frame->quality = context->global_quality;
   std::vector<uint8_t> bytes;
   auto take = [&](const AVPacket* packet) {
     bytes.insert(bytes.end(), packet->data, packet->data + packet->size);

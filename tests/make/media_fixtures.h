@@ -15,8 +15,9 @@ struct RgbaPicture {
 RgbaPicture MakeRgba(int width, int height, const std::function<void(int x, int y, uint8_t* rgba)>& colour);
 
 // One picture as a complete file from an encoder that writes whole files
-// ("mjpeg", "png", "bmp", "tiff", "libwebp"); empty when it fails.
-std::vector<uint8_t> EncodePicture(const char* encoder, const RgbaPicture& picture);
+// ("mjpeg", "png", "bmp", "tiff", "libwebp"); empty when it fails. A
+// `quality` above 0 fixes the quantiser scale (mjpeg: 1 best .. 31 worst).
+std::vector<uint8_t> EncodePicture(const char* encoder, const RgbaPicture& picture, int quality = 0);
 
 // A JPEG with an EXIF block that gives the orientation (1..8) and, when
 // not empty, the date and time ("YYYY:MM:DD HH:MM:SS").
