@@ -29,6 +29,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 }
 
 #include "heap_state.h"
@@ -117,9 +118,7 @@ const Inputs* GetInputs(int count) {
   return &inputs;
 }
 
-double Seconds(std::chrono::steady_clock::duration duration) {
-  return std::chrono::duration<double>(duration).count();
-}
+double Seconds(std::chrono::steady_clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
 double CpuSeconds(const rusage& usage) {
   return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -263,6 +262,7 @@ void BM_PeakMemory(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   FixHeapState();
+  av_log_set_level(AV_LOG_ERROR);  // the encoder's advice while it writes the photographs
   int pictures = 120;
   // Our own option first; Google Benchmark refuses options it does not know.
   std::vector<char*> rest;

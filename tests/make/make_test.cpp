@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -147,8 +148,9 @@ constexpr Colour red{230, 20, 20}, blue{20, 20, 230}, green{20, 200, 40}, grey{1
 struct InputCase {
   std::string name;
   std::function<bool(const fs::path&)> write;
-  Colour colour;      // the middle of its slot, when usable
-  std::string error;  // empty when usable
+  Colour colour;                                     // the middle of its slot, when usable (an animation's first frame)
+  std::string error;                                 // empty when usable
+  std::optional<Colour> secondFrame = std::nullopt;  // an animation's second and last frame
 };
 
 // Writes a picture of one colour with the FFmpeg encoder `codec`.
@@ -178,16 +180,26 @@ std::vector<InputCase> InputCases() {
                                                    })));
                    },
                    grey, ""});
-  cases.push_back({"03-two-frames.gif",
-                   [](const fs::path& p) {
-                     return WriteGif(p, {Solid(40, 40, {255, 255, 0}), Solid(40, 40, {255, 0, 255})});
-                   },
-                   {255, 255, 0},
-                   ""});
-  cases.push_back({"04-web.webp", SolidFile("libwebp", 50, 30, {0, 200, 200}), {0, 200, 200}, ""});
-  cases.push_back({"05-plain.bmp", SolidFile("bmp", 30, 50, {250, 140, 0}), {250, 140, 0}, ""});
-  cases.push_back({"06-scan.tiff", SolidFile("tiff", 33, 33, {120, 60, 200}), {120, 60, 200}, ""});
-  cases.push_back({"07-truncated.jpg",
+  cases.push_back(
+      {"03-two-frames.gif",
+       [](const fs::path& p) {
+         return WriteAnimation(p, "gif", "gif", {Solid(40, 40, {255, 255, 0}), Solid(40, 40, {255, 0, 255})});
+       },
+       {255, 255, 0},
+       "",
+       Colour{255, 0, 255}});
+  cases.push_back(
+      {"04-clip.avi",
+       [](const fs::path& p) {
+         return WriteAnimation(p, "avi", "mpeg4", {Solid(48, 32, {0, 90, 255}), Solid(48, 32, {255, 120, 0})});
+       },
+       {0, 90, 255},
+       "",
+       Colour{255, 120, 0}});
+  cases.push_back({"05-web.webp", SolidFile("libwebp", 50, 30, {0, 200, 200}), {0, 200, 200}, ""});
+  cases.push_back({"06-plain.bmp", SolidFile("bmp", 30, 50, {250, 140, 0}), {250, 140, 0}, ""});
+  cases.push_back({"07-scan.tiff", SolidFile("tiff", 33, 33, {120, 60, 200}), {120, 60, 200}, ""});
+  cases.push_back({"08-truncated.jpg",
                    [](const fs::path& p) {
                      std::vector<uint8_t> jpeg =
                          EncodePicture("mjpeg", MakeRgba(200, 200, [](int x, int y, uint8_t* q) {
@@ -199,7 +211,7 @@ std::vector<InputCase> InputCases() {
                    {},
                    "corrupt"});
   // A PNG whose header claims 60000 x 60000 pixels, with a valid checksum.
-  cases.push_back({"08-bomb.png",
+  cases.push_back({"09-bomb.png",
                    [](const fs::path& p) {
                      std::vector<uint8_t> png = EncodePicture("png", Solid(8, 8, {1, 2, 3}));
                      const uint32_t side = 60000;
@@ -216,13 +228,13 @@ std::vector<InputCase> InputCases() {
                    {},
                    "too many pixels"});
   cases.push_back(
-      {"09-empty.jpg", [](const fs::path& p) { return WriteFileCreatingFolders(p, ""); }, {}, "empty file"});
-  cases.push_back({"10-notes.jpg",
+      {"10-empty.jpg", [](const fs::path& p) { return WriteFileCreatingFolders(p, ""); }, {}, "empty file"});
+  cases.push_back({"11-notes.jpg",
                    [](const fs::path& p) { return WriteFileCreatingFolders(p, "shopping: milk, eggs\n"); },
                    {},
                    "not a picture"});
   if (geteuid() != 0) {  // the superuser reads any file
-    cases.push_back({"11-locked.png",
+    cases.push_back({"12-locked.png",
                      [](const fs::path& p) {
                        return Write(p, EncodePicture("png", Solid(8, 8, {9, 9, 9}))) && chmod(p.c_str(), 0) == 0;
                      },
@@ -253,11 +265,7 @@ class MakeTest : public ::testing::Test {
 TEST_F(MakeTest, PicturesOfEveryKindFillEverySlotAndBrokenOnesAreNamed) {
   const fs::path pictures = scratch.path() / "pictures", out = scratch.path() / "show";
   const std::vector<InputCase> cases = InputCases();
-  std::vector<Colour> expected;
-  for (const InputCase& c : cases) {
-    ASSERT_TRUE(c.write(pictures / c.name)) << c.name;
-    if (c.error.empty()) expected.push_back(c.colour);
-  }
+  for (const InputCase& c : cases) ASSERT_TRUE(c.write(pictures / c.name)) << c.name;
   const std::map<std::string, std::string> inputsBefore = ReadTree(pictures);
   const RunResult run = RunMake({pictures.string(), "-o", out.string()}, scratch.path());
   ASSERT_EQ(run.status, 0) << run.errors;
@@ -273,26 +281,41 @@ TEST_F(MakeTest, PicturesOfEveryKindFillEverySlotAndBrokenOnesAreNamed) {
     }
   }
 
-  // Every slot holds a 256 x 256 picture; the usable pictures follow one
-  // another in name order, each in a run of 120 / 6 = 20 slots.
+  // Every slot holds a 256 x 256 picture. The two-frame GIF and the
+  // two-frame clip are the first two series, in name order: each first
+  // frame over the first half (sampled at even steps over their two tenths
+  // of a second), each second frame over the rest. The five still pictures
+  // follow one another in name order over the third series, each in a run
+  // of 40 / 5 = 8 places.
+  std::vector<const InputCase*> stills, animations;
+  for (const InputCase& c : cases) {
+    if (c.error.empty()) (c.secondFrame ? animations : stills).push_back(&c);
+  }
+  ASSERT_EQ(animations.size(), 2u);
+  const size_t animated = 40 * animations.size(), run_length = (120 - animated) / stills.size();
   const std::vector<std::string> slots = SlotFiles();
-  const int run_length = 120 / int(expected.size());
   for (size_t slot = 0; slot < slots.size(); ++slot) {
     Loaded picture(out / slots[slot]);
     ASSERT_NE(picture.image, nullptr) << slots[slot];
     ASSERT_EQ(picture.image->width, 256);
     ASSERT_EQ(picture.image->height, 256);
-    const Colour want = expected[slot / size_t(run_length)];
-    // The middle of the left half: the turned JPEG's and the PNG's are special.
     const Colour left = picture.Mean(32, 96, 64, 64), top = picture.Mean(96, 16, 64, 64),
                  bottom = picture.Mean(96, 176, 64, 64);
-    if (slot / run_length == 0) {
+    if (slot < animated) {
+      const InputCase& animation = *animations[slot / 40];
+      const Colour want = slot % 40 < 20 ? animation.colour : *animation.secondFrame;
+      EXPECT_TRUE(Near(left, want, 24)) << slots[slot] << ": " << Show(left) << " for " << Show(want);
+      continue;
+    }
+    const InputCase& still = *stills[(slot - animated) / run_length];
+    // The middle of the left half: the turned JPEG's and the PNG's are special.
+    if (still.name == "01-turned.jpg") {
       EXPECT_TRUE(Near(top, red, 40) && Near(bottom, blue, 40))
           << "turned the wrong way: top " << Show(top) << ", bottom " << Show(bottom);
-    } else if (slot / run_length == 1) {
+    } else if (still.name == "02-alpha.png") {
       EXPECT_TRUE(Near(left, grey) && Near(picture.Mean(160, 96, 64, 64), green)) << Show(left);
     } else {
-      EXPECT_TRUE(Near(left, want)) << slots[slot] << ": " << Show(left) << " for " << Show(want);
+      EXPECT_TRUE(Near(left, still.colour)) << slots[slot] << ": " << Show(left) << " for " << Show(still.colour);
     }
   }
   for (const char* name : {"Data/begin.bmp", "Data/end1.bmp", "Data/end2.bmp", "Data/map1.bmp", "Data/map2.bmp",
@@ -310,6 +333,36 @@ TEST_F(MakeTest, PicturesOfEveryKindFillEverySlotAndBrokenOnesAreNamed) {
   EXPECT_TRUE(fs::file_size(out / "Data/cam.txt") > 0 && fs::file_size(out / "Data/demo.mp3") > 100000);
   EXPECT_TRUE(fs::exists(out / "qeb-make.txt"));
   EXPECT_EQ(LeftoverFolders(scratch.path()), 0);
+}
+
+// Animations take the series in the show's order, but leave the last one to
+// the still pictures: a third animation is shown as a still beside them.
+TEST_F(MakeTest, AnimationsBeyondTheirSeriesAreShownAsStills) {
+  const fs::path pictures = scratch.path() / "pictures", out = scratch.path() / "show";
+  const Colour firsts[3] = {red, green, blue}, still{250, 140, 0};
+  fs::create_directories(pictures);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(WriteAnimation((pictures / ("a" + std::to_string(i) + ".gif")).string(), "gif", "gif",
+                               {Solid(16, 16, firsts[i]), Solid(16, 16, {255, 255, 255})}));
+  }
+  ASSERT_TRUE(Write(pictures / "b.bmp", EncodePicture("bmp", Solid(16, 16, still))));
+  const RunResult run = RunMake({pictures.string(), "-o", out.string(), "--music", ShortSong()}, scratch.path());
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find((pictures / "a2.gif").string() + ": an animation beyond the 2 series it may take"),
+            std::string::npos)
+      << run.errors;
+  // Series 1 and 2: a0 and a1, first frame then second; series 3: a2's first
+  // frame, then the still, 20 places each.
+  const std::vector<std::string> slots = SlotFiles();
+  const std::pair<size_t, Colour> expected[] = {
+      {0, red},   {39, {255, 255, 255}}, {40, green}, {79, {255, 255, 255}}, {80, blue},
+      {99, blue}, {100, still},          {119, still}};
+  for (const auto& [slot, colour] : expected) {
+    Loaded picture(out / slots[slot]);
+    ASSERT_NE(picture.image, nullptr);
+    EXPECT_TRUE(Near(picture.Mean(100, 100, 50, 50), colour, 20))
+        << slots[slot] << ": " << Show(picture.Mean(100, 100, 50, 50)) << " for " << Show(colour);
+  }
 }
 
 TEST_F(MakeTest, NoUsablePictureMakesNothing) {

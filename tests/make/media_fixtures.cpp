@@ -136,13 +136,15 @@ bool CloseMuxer(AVFormatContext* format) {
 }
 }  // namespace
 
-bool WriteGif(const std::string& path, const std::vector<RgbaPicture>& frames) {
-  const AVCodec* codec = avcodec_find_encoder_by_name("gif");
-  if (!codec || frames.empty()) return false;
-  CodecPtr context = OpenVideoEncoder(codec, frames[0].width, frames[0].height, AV_PIX_FMT_RGB8);
+bool WriteAnimation(const std::string& path, const char* muxer, const char* encoder,
+                    const std::vector<RgbaPicture>& frames) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
+  if (!codec || !codec->pix_fmts || frames.empty()) return false;
+  const AVPixelFormat pixels = codec->pix_fmts[0];
+  CodecPtr context = OpenVideoEncoder(codec, frames[0].width, frames[0].height, pixels);
   if (!context) return false;
   AVStream* stream = nullptr;
-  AVFormatContext* format = OpenMuxer(path, "gif", context.get(), &stream);
+  AVFormatContext* format = OpenMuxer(path, muxer, context.get(), &stream);
   if (!format) return false;
   auto take = [&](AVPacket* packet) {
     packet->stream_index = 0;
@@ -151,7 +153,7 @@ bool WriteGif(const std::string& path, const std::vector<RgbaPicture>& frames) {
   };
   bool ok = true;
   for (size_t i = 0; i < frames.size() && ok; ++i) {
-    FramePtr frame = ConvertFrame(frames[i], AV_PIX_FMT_RGB8);
+    FramePtr frame = ConvertFrame(frames[i], pixels);
     frame->pts = int64_t(i);
     ok = frame && Encode(context.get(), frame.get(), take);
   }

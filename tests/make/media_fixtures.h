@@ -23,8 +23,11 @@ std::vector<uint8_t> EncodePicture(const char* encoder, const RgbaPicture& pictu
 // not empty, the date and time ("YYYY:MM:DD HH:MM:SS").
 std::vector<uint8_t> WithExif(std::vector<uint8_t> jpeg, int orientation, const std::string& dateTime = "");
 
-// An animated GIF of the pictures, one a tenth of a second.
-bool WriteGif(const std::string& path, const std::vector<RgbaPicture>& frames);
+// The pictures as an animation or clip, one a tenth of a second, with the
+// muxer and encoder given ("gif"/"gif" for an animated GIF, "avi"/"mpeg4"
+// for a video clip).
+bool WriteAnimation(const std::string& path, const char* muxer, const char* encoder,
+                    const std::vector<RgbaPicture>& frames);
 
 // A stereo song: `seconds` of a tone at `amplitude` (0..1) in the format the
 // muxer and encoder give ("flac"/"flac", "wav"/"pcm_s16le", ...); with
