@@ -170,11 +170,15 @@ ChildRun RunMake(const Inputs& inputs, int count) {
 // Reads the file and decodes its one JPEG frame; true when it gave a
 // picture of the photograph's size.
 bool DecodeJpeg(const std::string& path) {
-  std::ifstream stream(path, std::ios::binary);
-  std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(stream), {});
-  if (bytes.empty()) return false;
-  const size_t size = bytes.size();
-  bytes.resize(size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+  std::error_code error;
+  const size_t size = size_t(fs::file_size(path, error));
+  if (error || size == 0) return false;
+  std::vector<uint8_t> bytes(size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  const size_t read = std::fread(bytes.data(), 1, size, file);
+  std::fclose(file);
+  if (read != size) return false;
   const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
   CodecPtr codec(decoder ? avcodec_alloc_context3(decoder) : nullptr);
   if (!codec) return false;

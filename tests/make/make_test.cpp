@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -72,13 +73,19 @@ bool Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
          WriteFileCreatingFolders(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-// Every readable file below the folder, by name, with its bytes.
-std::map<std::string, std::string> ReadTree(const fs::path& root) {
-  std::map<std::string, std::string> files;
+// Every readable file below the folder, by name, with a hash of its bytes.
+std::map<std::string, uint64_t> ReadTree(const fs::path& root) {
+  std::map<std::string, uint64_t> files;
+  std::vector<char> block(1 << 16);
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    // The bytes hashed a block at a time: one input is 900 MB.
+    uint64_t hash = 0;
     std::ifstream stream(entry.path(), std::ios::binary);
-    files[entry.path().string()] =
-        std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    while (stream.read(block.data(), std::streamsize(block.size())) || stream.gcount() > 0) {
+      hash = hash * 1099511628211u ^
+             std::hash<std::string_view>()(std::string_view(block.data(), size_t(stream.gcount())));
+    }
+    files[entry.path().string()] = hash;
   }
   return files;
 }
@@ -227,6 +234,18 @@ std::vector<InputCase> InputCases() {
                    },
                    {},
                    "too many pixels"});
+  // A JPEG whose image data runs on for 900 MB (a sparse file): FFmpeg would
+  // gather it all in memory before decoding.
+  cases.push_back({"09-huge.jpg",
+                   [](const fs::path& p) {
+                     std::vector<uint8_t> jpeg = EncodePicture("mjpeg", Solid(64, 64, {1, 2, 3}));
+                     if (jpeg.size() < 2) return false;
+                     jpeg.resize(jpeg.size() - 2);  // no end-of-image marker
+                     std::error_code error;
+                     return Write(p, jpeg) && (fs::resize_file(p, 900'000'000, error), !error);
+                   },
+                   {},
+                   "too large a file (900 MB)"});
   cases.push_back(
       {"10-empty.jpg", [](const fs::path& p) { return WriteFileCreatingFolders(p, ""); }, {}, "empty file"});
   cases.push_back({"11-notes.jpg",
@@ -266,7 +285,7 @@ TEST_F(MakeTest, PicturesOfEveryKindFillEverySlotAndBrokenOnesAreNamed) {
   const fs::path pictures = scratch.path() / "pictures", out = scratch.path() / "show";
   const std::vector<InputCase> cases = InputCases();
   for (const InputCase& c : cases) ASSERT_TRUE(c.write(pictures / c.name)) << c.name;
-  const std::map<std::string, std::string> inputsBefore = ReadTree(pictures);
+  const std::map<std::string, uint64_t> inputsBefore = ReadTree(pictures);
   const RunResult run = RunMake({pictures.string(), "-o", out.string()}, scratch.path());
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(ReadTree(pictures), inputsBefore) << "an input was changed";

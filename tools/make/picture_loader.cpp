@@ -269,6 +269,13 @@ bool OpenMedia(const std::string& path, const FitSettings& settings, OpenedMedia
     error = "not a picture";
     return false;
   }
+  // A clip's demuxer reads one frame's packet at a time; a picture's
+  // gathers the whole file first.
+  if (const uint64_t bytes = std::filesystem::file_size(path, code);
+      !code && !IsClipFormat(kind->name) && bytes > settings.fileBudget) {
+    error = "too large a file (" + std::to_string(bytes / 1'000'000) + " MB)";
+    return false;
+  }
   AVFormatContext* opened = nullptr;
   const int status = avformat_open_input(&opened, path.c_str(), kind, nullptr);
   if (status < 0) {

@@ -20,6 +20,11 @@ struct FitSettings {
   Rgb background{128, 128, 128};  // the fog's grey, behind every wall
   // Pictures with more pixels are refused before anything is decoded.
   uint64_t pixelBudget = 100'000'000;
+  // Still-picture files larger than this are refused before they are read:
+  // FFmpeg gathers a picture's whole file in memory before it decodes it.
+  // 8 bytes a pixel of the budget holds any picture within it, even
+  // uncompressed at 16 bits a channel with alpha.
+  uint64_t fileBudget = 800'000'000;
 };
 
 struct LoadedPicture {
