@@ -165,18 +165,20 @@ std::function<bool(const fs::path&)> SolidFile(const char* codec, int width, int
   return [=](const fs::path& p) { return Write(p, EncodePicture(codec, Solid(width, height, colour))); };
 }
 
+// Stored 64x32, left half red and right half blue; turned a quarter
+// clockwise, the red half is on top.
+RgbaPicture RedAndBlueHalves() {
+  return MakeRgba(64, 32, [](int x, int, uint8_t* q) {
+    const Colour c = x < 32 ? red : blue;
+    q[0] = c[0], q[1] = c[1], q[2] = c[2], q[3] = 255;
+  });
+}
+
 std::vector<InputCase> InputCases() {
   std::vector<InputCase> cases;
-  // Stored 64x32, left half red and right half blue; orientation 6 turns it
-  // a quarter clockwise, so the red half is on top when shown.
+  // EXIF orientation 6 turns it a quarter clockwise.
   cases.push_back({"01-turned.jpg",
-                   [](const fs::path& p) {
-                     const RgbaPicture halves = MakeRgba(64, 32, [](int x, int, uint8_t* q) {
-                       const Colour c = x < 32 ? red : blue;
-                       q[0] = c[0], q[1] = c[1], q[2] = c[2], q[3] = 255;
-                     });
-                     return Write(p, WithExif(EncodePicture("mjpeg", halves), 6));
-                   },
+                   [](const fs::path& p) { return Write(p, WithExif(EncodePicture("mjpeg", RedAndBlueHalves()), 6)); },
                    red, ""});
   // Transparent left half, opaque green right half: the left shows the background grey.
   cases.push_back({"02-alpha.png",
@@ -195,14 +197,12 @@ std::vector<InputCase> InputCases() {
        {255, 255, 0},
        "",
        Colour{255, 0, 255}});
-  cases.push_back(
-      {"04-clip.avi",
-       [](const fs::path& p) {
-         return WriteAnimation(p, "avi", "mpeg4", {Solid(48, 32, {0, 90, 255}), Solid(48, 32, {255, 120, 0})});
-       },
-       {0, 90, 255},
-       "",
-       Colour{255, 120, 0}});
+  cases.push_back({"04-clip.mp4",
+                   [](const fs::path& p) {
+                     // Filmed on its side, as the turned JPEG: red on top when shown.
+                     return WriteAnimation(p, "mp4", "mpeg4", {RedAndBlueHalves(), Solid(64, 32, {255, 120, 0})}, 90);
+                   },
+                   red, "", Colour{255, 120, 0}});
   cases.push_back({"05-web.webp", SolidFile("libwebp", 50, 30, {0, 200, 200}), {0, 200, 200}, ""});
   cases.push_back({"06-plain.bmp", SolidFile("bmp", 30, 50, {250, 140, 0}), {250, 140, 0}, ""});
   cases.push_back({"07-scan.tiff", SolidFile("tiff", 33, 33, {120, 60, 200}), {120, 60, 200}, ""});
@@ -322,6 +322,11 @@ TEST_F(MakeTest, PicturesOfEveryKindFillEverySlotAndBrokenOnesAreNamed) {
                  bottom = picture.Mean(96, 176, 64, 64);
     if (slot < animated) {
       const InputCase& animation = *animations[slot / 40];
+      if (animation.name == "04-clip.mp4" && slot % 40 < 20) {
+        EXPECT_TRUE(Near(top, red, 40) && Near(bottom, blue, 40))
+            << slots[slot] << " turned the wrong way: top " << Show(top) << ", bottom " << Show(bottom);
+        continue;
+      }
       const Colour want = slot % 40 < 20 ? animation.colour : *animation.secondFrame;
       EXPECT_TRUE(Near(left, want, 24)) << slots[slot] << ": " << Show(left) << " for " << Show(want);
       continue;

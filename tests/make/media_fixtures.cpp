@@ -4,6 +4,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -44,8 +45,10 @@ bool Encode(AVCodecContext* codec, const AVFrame* frame, Take take) {
   }
 }
 
-CodecPtr OpenVideoEncoder(const AVCodec* codec, int width, int height, AVPixelFormat format, int quality = 0) {
+CodecPtr OpenVideoEncoder(const AVCodec* codec, int width, int height, AVPixelFormat format, int quality = 0,
+                          bool globalHeader = false) {
   CodecPtr context(avcodec_alloc_context3(codec));
+  if (globalHeader) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (quality > 0) {
     context->flags |= AV_CODEC_FLAG_QSCALE;
     context->global_quality = quality * FF_QP2LAMBDA;
@@ -114,12 +117,20 @@ std::vector<uint8_t> WithExif(std::vector<uint8_t> jpeg, int orientation, const 
 
 namespace {
 // Opens a muxer on `path` with one stream from the encoder context.
-AVFormatContext* OpenMuxer(const std::string& path, const char* muxer, AVCodecContext* codec, AVStream** stream) {
+AVFormatContext* OpenMuxer(const std::string& path, const char* muxer, AVCodecContext* codec, AVStream** stream,
+                           int clockwise = 0) {
   AVFormatContext* format = nullptr;
   if (avformat_alloc_output_context2(&format, nullptr, muxer, path.c_str()) < 0) return nullptr;
   *stream = avformat_new_stream(format, nullptr);
   avcodec_parameters_from_context((*stream)->codecpar, codec);
   (*stream)->time_base = codec->time_base;
+  if (clockwise != 0) {
+    // The matrix that turns the picture `clockwise` degrees for display, as
+    // a telephone writes it (av_display_rotation_get reads -90 for 90).
+    int32_t* matrix =
+        reinterpret_cast<int32_t*>(av_stream_new_side_data(*stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+    if (matrix) av_display_rotation_set(matrix, clockwise);
+  }
   if (avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(format, nullptr) < 0) {
     avio_closep(&format->pb);
     avformat_free_context(format);
@@ -137,17 +148,22 @@ bool CloseMuxer(AVFormatContext* format) {
 }  // namespace
 
 bool WriteAnimation(const std::string& path, const char* muxer, const char* encoder,
-                    const std::vector<RgbaPicture>& frames) {
+                    const std::vector<RgbaPicture>& frames, int clockwise) {
   const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
-  if (!codec || !codec->pix_fmts || frames.empty()) return false;
+  const AVOutputFormat* container = av_guess_format(muxer, nullptr, nullptr);
+  if (!codec || !codec->pix_fmts || !container || frames.empty()) return false;
   const AVPixelFormat pixels = codec->pix_fmts[0];
-  CodecPtr context = OpenVideoEncoder(codec, frames[0].width, frames[0].height, pixels);
+  // MP4 keeps the decoder's set-up in its header, not in the first frame.
+  CodecPtr context = OpenVideoEncoder(codec, frames[0].width, frames[0].height, pixels, 0,
+                                      (container->flags & AVFMT_GLOBALHEADER) != 0);
   if (!context) return false;
   AVStream* stream = nullptr;
-  AVFormatContext* format = OpenMuxer(path, muxer, context.get(), &stream);
+  AVFormatContext* format = OpenMuxer(path, muxer, context.get(), &stream, clockwise);
   if (!format) return false;
   auto take = [&](AVPacket* packet) {
     packet->stream_index = 0;
+    // Each frame lasts one tick; MP4 would drop a last frame without a length.
+    packet->duration = 1;
     av_packet_rescale_ts(packet, context->time_base, stream->time_base);
     return av_interleaved_write_frame(format, packet) >= 0;
   };

@@ -24,10 +24,11 @@ std::vector<uint8_t> EncodePicture(const char* encoder, const RgbaPicture& pictu
 std::vector<uint8_t> WithExif(std::vector<uint8_t> jpeg, int orientation, const std::string& dateTime = "");
 
 // The pictures as an animation or clip, one a tenth of a second, with the
-// muxer and encoder given ("gif"/"gif" for an animated GIF, "avi"/"mpeg4"
-// for a video clip).
+// muxer and encoder given ("gif"/"gif" for an animated GIF, "mp4"/"mpeg4"
+// for a video clip). A clip may say in its display matrix that it is to be
+// shown turned `clockwise` degrees (as a telephone held upright films).
 bool WriteAnimation(const std::string& path, const char* muxer, const char* encoder,
-                    const std::vector<RgbaPicture>& frames);
+                    const std::vector<RgbaPicture>& frames, int clockwise = 0);
 
 // A stereo song: `seconds` of a tone at `amplitude` (0..1) in the format the
 // muxer and encoder give ("flac"/"flac", "wav"/"pcm_s16le", ...); with

@@ -333,6 +333,18 @@ std::string DecodeFailure(bool flushed, int status) {
                                           : "corrupt picture (" + MediaError(status) + ")";
 }
 
+// A clip filmed on its side (a telephone held upright) says so in its
+// stream's display matrix, not in its frames: the frame takes it, so that
+// it is turned as a picture is.
+void AttachStreamTurn(const OpenedMedia& media, AVFrame* frame) {
+  size_t size = 0;
+  const uint8_t* matrix =
+      av_stream_get_side_data(media.format->streams[media.stream], AV_PKT_DATA_DISPLAYMATRIX, &size);
+  if (!matrix || size < 9 * sizeof(int32_t) || av_frame_get_side_data(frame, AV_FRAME_DATA_DISPLAYMATRIX)) return;
+  if (AVFrameSideData* side = av_frame_new_side_data(frame, AV_FRAME_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)))
+    std::memcpy(side->data, matrix, 9 * sizeof(int32_t));
+}
+
 // Feeds the stream's packets to the decoder and hands each frame to `take`
 // until it returns false, the stream ends, or a still picture's decoder
 // fails (a clip's decoder skips a damaged packet). False with a reason when
@@ -361,6 +373,7 @@ bool DecodeFrames(OpenedMedia& media, Take take, int& packetsSent, std::string& 
         continue;
       }
       ++frames;
+      AttachStreamTurn(media, frame.get());
       if (!take(frame)) return true;
       continue;
     }
