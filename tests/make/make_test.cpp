@@ -607,10 +607,14 @@ int TickShowing(int textureSlot) {
 using Frame = std::unique_ptr<unsigned char, void (*)(void*)>;
 
 // Draws the show in `folder` at each tick with qeb-render-frames on a
-// private Xvfb, 640x480 RGB each; empty when it fails.
+// private Xvfb, 640x480 RGB each; empty when it fails. In the sanitizer
+// build the window program runs without leak checks, as the end-to-end
+// runs of the demo do: SDL's video start-up keeps a block, and Mesa's
+// driver, unloaded at exit, leaves blocks that no narrow suppression can
+// tell from a leak of ours.
 std::vector<Frame> RenderFrames(const fs::path& folder, const std::vector<int>& ticks) {
-  std::string command = "cd " + Quote(folder.string()) + " && " + Quote(QEB_WITH_XVFB) + " --screen 640x480x24 -- " +
-                        Quote(QEB_RENDER_FRAMES);
+  std::string command = "cd " + Quote(folder.string()) + " && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                        Quote(QEB_WITH_XVFB) + " --screen 640x480x24 -- " + Quote(QEB_RENDER_FRAMES);
   for (size_t i = 0; i < ticks.size(); ++i)
     command += " " + Quote(std::to_string(ticks[i]) + ":" + (folder / ("frame" + std::to_string(i) + ".png")).string());
   command += " >" + Quote((folder / "render.txt").string()) + " 2>&1";
