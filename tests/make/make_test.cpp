@@ -494,17 +494,24 @@ TEST_F(MakeTest, DateOrderTakesTheDateTakenAndPutsUndatedPicturesLast) {
     ASSERT_TRUE(
         Write(pictures / file.name, WithExif(EncodePicture("mjpeg", Solid(32, 32, file.colour)), 1, file.date)));
   }
+  // A clip's date is written the other way: it sorts between c and a.
+  const Colour orange{255, 120, 0};
+  ASSERT_TRUE(WriteAnimation((pictures / "d.mp4").string(), "mp4", "mpeg4",
+                             {Solid(32, 32, orange), Solid(32, 32, orange)}, 0, "2023-06-01T12:00:00.000000Z"));
   const RunResult run =
       RunMake({pictures.string(), "-o", out.string(), "--order", "date", "--music", ShortSong()}, scratch.path());
   ASSERT_EQ(run.status, 0) << run.errors;
-  // c (2023), a (2024), then b, undated: 40 places each.
-  const Colour expected[] = {blue, red, green};
+  // The order is c (2023-01), d (2023-06), a (2024), then b, undated. The
+  // opening picture is the first of them; the clip takes the first series,
+  // and c, a and b share the other 80 places in order.
   const std::vector<std::string> slots = SlotFiles();
-  for (int i = 0; i < 3; ++i) {
-    Loaded picture(out / slots[size_t(i) * 40 + 20]);
+  const std::pair<std::string, Colour> expected[] = {
+      {"Data/begin.bmp", blue}, {slots[20], orange}, {slots[50], blue}, {slots[80], red}, {slots[110], green}};
+  for (const auto& [file, colour] : expected) {
+    Loaded picture(out / file);
     ASSERT_NE(picture.image, nullptr);
-    EXPECT_TRUE(Near(picture.Mean(100, 100, 50, 50), expected[i], 20))
-        << i << ": " << Show(picture.Mean(100, 100, 50, 50));
+    EXPECT_TRUE(Near(picture.Mean(100, 100, 50, 50), colour, 20))
+        << file << ": " << Show(picture.Mean(100, 100, 50, 50)) << " for " << Show(colour);
   }
 }
 

@@ -118,9 +118,10 @@ std::vector<uint8_t> WithExif(std::vector<uint8_t> jpeg, int orientation, const 
 namespace {
 // Opens a muxer on `path` with one stream from the encoder context.
 AVFormatContext* OpenMuxer(const std::string& path, const char* muxer, AVCodecContext* codec, AVStream** stream,
-                           int clockwise = 0) {
+                           int clockwise = 0, const std::string& creationTime = "") {
   AVFormatContext* format = nullptr;
   if (avformat_alloc_output_context2(&format, nullptr, muxer, path.c_str()) < 0) return nullptr;
+  if (!creationTime.empty()) av_dict_set(&format->metadata, "creation_time", creationTime.c_str(), 0);
   *stream = avformat_new_stream(format, nullptr);
   avcodec_parameters_from_context((*stream)->codecpar, codec);
   (*stream)->time_base = codec->time_base;
@@ -148,7 +149,7 @@ bool CloseMuxer(AVFormatContext* format) {
 }  // namespace
 
 bool WriteAnimation(const std::string& path, const char* muxer, const char* encoder,
-                    const std::vector<RgbaPicture>& frames, int clockwise) {
+                    const std::vector<RgbaPicture>& frames, int clockwise, const std::string& creationTime) {
   const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
   const AVOutputFormat* container = av_guess_format(muxer, nullptr, nullptr);
   if (!codec || !codec->pix_fmts || !container || frames.empty()) return false;
@@ -158,7 +159,7 @@ bool WriteAnimation(const std::string& path, const char* muxer, const char* enco
                                       (container->flags & AVFMT_GLOBALHEADER) != 0);
   if (!context) return false;
   AVStream* stream = nullptr;
-  AVFormatContext* format = OpenMuxer(path, muxer, context.get(), &stream, clockwise);
+  AVFormatContext* format = OpenMuxer(path, muxer, context.get(), &stream, clockwise, creationTime);
   if (!format) return false;
   auto take = [&](AVPacket* packet) {
     packet->stream_index = 0;

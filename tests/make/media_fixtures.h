@@ -26,9 +26,10 @@ std::vector<uint8_t> WithExif(std::vector<uint8_t> jpeg, int orientation, const 
 // The pictures as an animation or clip, one a tenth of a second, with the
 // muxer and encoder given ("gif"/"gif" for an animated GIF, "mp4"/"mpeg4"
 // for a video clip). A clip may say in its display matrix that it is to be
-// shown turned `clockwise` degrees (as a telephone held upright films).
+// shown turned `clockwise` degrees (as a telephone held upright films), and
+// when it was made (`creationTime`, "2024-05-03T10:00:00.000000Z").
 bool WriteAnimation(const std::string& path, const char* muxer, const char* encoder,
-                    const std::vector<RgbaPicture>& frames, int clockwise = 0);
+                    const std::vector<RgbaPicture>& frames, int clockwise = 0, const std::string& creationTime = "");
 
 // A stereo song: `seconds` of a tone at `amplitude` (0..1) in the format the
 // muxer and encoder give ("flac"/"flac", "wav"/"pcm_s16le", ...); with

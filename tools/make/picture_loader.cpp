@@ -221,7 +221,15 @@ std::string DateOf(const AVFormatContext* format, const AVFrame* frame) {
   for (const AVDictionary* dictionary : {frame->metadata, format->metadata}) {
     for (const char* key : {"DateTimeOriginal", "DateTimeDigitized", "DateTime", "creation_time"}) {
       if (const AVDictionaryEntry* entry = av_dict_get(dictionary, key, nullptr, 0)) {
-        if (entry->value[0] != '\0') return entry->value;
+        std::string date = entry->value;
+        // A clip's "2024-05-03T10:00:00.000000Z", written as EXIF writes
+        // dates, so that clips and photographs sort together.
+        if (date.size() >= 19 && date[4] == '-' && date[7] == '-' && date[10] == 'T') {
+          date = date.substr(0, 19);
+          date[4] = date[7] = ':';
+          date[10] = ' ';
+        }
+        if (!date.empty()) return date;
       }
     }
   }
