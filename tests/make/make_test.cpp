@@ -360,8 +360,8 @@ TEST_F(MakeTest, PicturesOfEveryKindFillEverySlotAndBrokenOnesAreNamed) {
 }
 
 // Animations take the series in the show's order, but leave the last one to
-// the still pictures: a third animation is shown as a still beside them.
-TEST_F(MakeTest, AnimationsBeyondTheirSeriesAreShownAsStills) {
+// the still pictures: a third animation is used as a still beside them.
+TEST_F(MakeTest, AnimationsBeyondTheirSeriesAreUsedAsStills) {
   const fs::path pictures = scratch.path() / "pictures", out = scratch.path() / "show";
   const Colour firsts[3] = {red, green, blue}, still{250, 140, 0};
   fs::create_directories(pictures);
@@ -386,6 +386,20 @@ TEST_F(MakeTest, AnimationsBeyondTheirSeriesAreShownAsStills) {
     ASSERT_NE(picture.image, nullptr);
     EXPECT_TRUE(Near(picture.Mean(100, 100, 50, 50), colour, 20))
         << slots[slot] << ": " << Show(picture.Mean(100, 100, 50, 50)) << " for " << Show(colour);
+  }
+
+  // With nothing but the three animations, each takes a series and none is
+  // left out.
+  fs::remove(pictures / "b.bmp");
+  const RunResult animations =
+      RunMake({pictures.string(), "-o", out.string(), "--force", "--music", ShortSong()}, scratch.path());
+  ASSERT_EQ(animations.status, 0) << animations.errors;
+  EXPECT_EQ(animations.errors.find("left out"), std::string::npos) << animations.errors;
+  EXPECT_EQ(animations.errors.find("still picture"), std::string::npos) << animations.errors;
+  for (const auto& [slot, colour] : {std::pair{size_t(80), blue}, std::pair{size_t(119), Colour{255, 255, 255}}}) {
+    Loaded picture(out / slots[slot]);
+    ASSERT_NE(picture.image, nullptr);
+    EXPECT_TRUE(Near(picture.Mean(100, 100, 50, 50), colour, 20)) << slots[slot];
   }
 }
 

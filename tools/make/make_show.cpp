@@ -115,7 +115,7 @@ void SampleAnimations(std::vector<Candidate>& candidates, const std::vector<size
   });
   for (size_t n = 0; n < chosen.size(); ++n) {
     if (!candidates[chosen[n]].sampled)
-      Say(candidates[chosen[n]].path + ": not used as an animation (" + problems[n] + "); shown as a still picture");
+      Say(candidates[chosen[n]].path + ": not used as an animation (" + problems[n] + "); used as a still picture");
   }
 }
 
@@ -252,7 +252,7 @@ int MakeShow(const MakeOptions& options) {
       chosen.push_back(i);
     } else {
       Say(candidates[i].path + ": an animation beyond the " + std::to_string(seriesForAnimations) +
-          " series it may take; shown as a still picture");
+          " series it may take; used as a still picture");
     }
   }
   SampleAnimations(candidates, chosen, settings, folder.Path());
@@ -264,10 +264,10 @@ int MakeShow(const MakeOptions& options) {
   for (size_t i : usable) {
     if (!candidates[i].sampled) stills.push_back(i);
   }
-  // Only animations: their first frames are the still pictures.
-  if (stills.empty()) stills = seriesSource;
   std::vector<int> freeSlots;
   for (int slot = int(seriesSource.size()) * seriesLength; slot < pictureSlots; ++slot) freeSlots.push_back(slot);
+  // Only animations, fewer than the series: their first frames fill the others.
+  if (stills.empty() && !freeSlots.empty()) stills = seriesSource;
 
   const std::vector<int> plan = PlanSlots(int(stills.size()), int(freeSlots.size()));
   const std::set<int> shown(plan.begin(), plan.end());
