@@ -293,6 +293,10 @@ int MakeShow(const MakeOptions& options) {
   bool ok = fs::create_directories(data + "anim1", error) && fs::create_directories(data + "anim2", error) &&
             fs::create_directories(data + "anim3", error);
   if (!ok) Say("cannot make the folders in " + data);
+  if (!seriesSource.empty()) {
+    note << "Animations: the first in the show's order take the series, up to two beside still pictures and "
+            "three without; each series holds 40 frames sampled evenly over the animation's duration.\n";
+  }
   Picture picture;
   note << "Pictures:\n";
   for (int slot = 0; ok && slot < pictureSlots; ++slot) {
