@@ -13,6 +13,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -20,6 +23,13 @@
 extern "C" {
 #include <libavutil/log.h>
 }
+
+#if defined(QEB_RENDER_FRAMES)
+#include <stb_image.h>
+
+#include "image/texture_bank.h"
+#include "render/timeline.h"
+#endif
 
 #include "answered_message_boxes.h"
 #include "datagen/loudness.h"
@@ -63,13 +73,19 @@ bool Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
          WriteFileCreatingFolders(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-// Every readable file below the folder, by name, with its bytes.
-std::map<std::string, std::string> ReadTree(const fs::path& root) {
-  std::map<std::string, std::string> files;
+// Every readable file below the folder, by name, with a hash of its bytes.
+std::map<std::string, uint64_t> ReadTree(const fs::path& root) {
+  std::map<std::string, uint64_t> files;
+  std::vector<char> block(1 << 16);
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    // The bytes hashed a block at a time: one input is 900 MB.
+    uint64_t hash = 0;
     std::ifstream stream(entry.path(), std::ios::binary);
-    files[entry.path().string()] =
-        std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    while (stream.read(block.data(), std::streamsize(block.size())) || stream.gcount() > 0) {
+      hash = hash * 1099511628211u ^
+             std::hash<std::string_view>()(std::string_view(block.data(), size_t(stream.gcount())));
+    }
+    files[entry.path().string()] = hash;
   }
   return files;
 }
@@ -139,8 +155,9 @@ constexpr Colour red{230, 20, 20}, blue{20, 20, 230}, green{20, 200, 40}, grey{1
 struct InputCase {
   std::string name;
   std::function<bool(const fs::path&)> write;
-  Colour colour;      // the middle of its slot, when usable
-  std::string error;  // empty when usable
+  Colour colour;                                     // the middle of its slot, when usable (an animation's first frame)
+  std::string error;                                 // empty when usable
+  std::optional<Colour> secondFrame = std::nullopt;  // an animation's second and last frame
 };
 
 // Writes a picture of one colour with the FFmpeg encoder `codec`.
@@ -148,18 +165,20 @@ std::function<bool(const fs::path&)> SolidFile(const char* codec, int width, int
   return [=](const fs::path& p) { return Write(p, EncodePicture(codec, Solid(width, height, colour))); };
 }
 
+// Stored 64x32, left half red and right half blue; turned a quarter
+// clockwise, the red half is on top.
+RgbaPicture RedAndBlueHalves() {
+  return MakeRgba(64, 32, [](int x, int, uint8_t* q) {
+    const Colour c = x < 32 ? red : blue;
+    q[0] = c[0], q[1] = c[1], q[2] = c[2], q[3] = 255;
+  });
+}
+
 std::vector<InputCase> InputCases() {
   std::vector<InputCase> cases;
-  // Stored 64x32, left half red and right half blue; orientation 6 turns it
-  // a quarter clockwise, so the red half is on top when shown.
+  // EXIF orientation 6 turns it a quarter clockwise.
   cases.push_back({"01-turned.jpg",
-                   [](const fs::path& p) {
-                     const RgbaPicture halves = MakeRgba(64, 32, [](int x, int, uint8_t* q) {
-                       const Colour c = x < 32 ? red : blue;
-                       q[0] = c[0], q[1] = c[1], q[2] = c[2], q[3] = 255;
-                     });
-                     return Write(p, WithExif(EncodePicture("mjpeg", halves), 6));
-                   },
+                   [](const fs::path& p) { return Write(p, WithExif(EncodePicture("mjpeg", RedAndBlueHalves()), 6)); },
                    red, ""});
   // Transparent left half, opaque green right half: the left shows the background grey.
   cases.push_back({"02-alpha.png",
@@ -170,16 +189,24 @@ std::vector<InputCase> InputCases() {
                                                    })));
                    },
                    grey, ""});
-  cases.push_back({"03-two-frames.gif",
+  cases.push_back(
+      {"03-two-frames.gif",
+       [](const fs::path& p) {
+         return WriteAnimation(p, "gif", "gif", {Solid(40, 40, {255, 255, 0}), Solid(40, 40, {255, 0, 255})});
+       },
+       {255, 255, 0},
+       "",
+       Colour{255, 0, 255}});
+  cases.push_back({"04-clip.mp4",
                    [](const fs::path& p) {
-                     return WriteGif(p, {Solid(40, 40, {255, 255, 0}), Solid(40, 40, {255, 0, 255})});
+                     // Filmed on its side, as the turned JPEG: red on top when shown.
+                     return WriteAnimation(p, "mp4", "mpeg4", {RedAndBlueHalves(), Solid(64, 32, {255, 120, 0})}, 90);
                    },
-                   {255, 255, 0},
-                   ""});
-  cases.push_back({"04-web.webp", SolidFile("libwebp", 50, 30, {0, 200, 200}), {0, 200, 200}, ""});
-  cases.push_back({"05-plain.bmp", SolidFile("bmp", 30, 50, {250, 140, 0}), {250, 140, 0}, ""});
-  cases.push_back({"06-scan.tiff", SolidFile("tiff", 33, 33, {120, 60, 200}), {120, 60, 200}, ""});
-  cases.push_back({"07-truncated.jpg",
+                   red, "", Colour{255, 120, 0}});
+  cases.push_back({"05-web.webp", SolidFile("libwebp", 50, 30, {0, 200, 200}), {0, 200, 200}, ""});
+  cases.push_back({"06-plain.bmp", SolidFile("bmp", 30, 50, {250, 140, 0}), {250, 140, 0}, ""});
+  cases.push_back({"07-scan.tiff", SolidFile("tiff", 33, 33, {120, 60, 200}), {120, 60, 200}, ""});
+  cases.push_back({"08-truncated.jpg",
                    [](const fs::path& p) {
                      std::vector<uint8_t> jpeg =
                          EncodePicture("mjpeg", MakeRgba(200, 200, [](int x, int y, uint8_t* q) {
@@ -191,7 +218,7 @@ std::vector<InputCase> InputCases() {
                    {},
                    "corrupt"});
   // A PNG whose header claims 60000 x 60000 pixels, with a valid checksum.
-  cases.push_back({"08-bomb.png",
+  cases.push_back({"09-bomb.png",
                    [](const fs::path& p) {
                      std::vector<uint8_t> png = EncodePicture("png", Solid(8, 8, {1, 2, 3}));
                      const uint32_t side = 60000;
@@ -207,14 +234,26 @@ std::vector<InputCase> InputCases() {
                    },
                    {},
                    "too many pixels"});
+  // A JPEG whose image data runs on for 900 MB (a sparse file): FFmpeg would
+  // gather it all in memory before decoding.
+  cases.push_back({"09-huge.jpg",
+                   [](const fs::path& p) {
+                     std::vector<uint8_t> jpeg = EncodePicture("mjpeg", Solid(64, 64, {1, 2, 3}));
+                     if (jpeg.size() < 2) return false;
+                     jpeg.resize(jpeg.size() - 2);  // no end-of-image marker
+                     std::error_code error;
+                     return Write(p, jpeg) && (fs::resize_file(p, 900'000'000, error), !error);
+                   },
+                   {},
+                   "too large a file (900 MB)"});
   cases.push_back(
-      {"09-empty.jpg", [](const fs::path& p) { return WriteFileCreatingFolders(p, ""); }, {}, "empty file"});
-  cases.push_back({"10-notes.jpg",
+      {"10-empty.jpg", [](const fs::path& p) { return WriteFileCreatingFolders(p, ""); }, {}, "empty file"});
+  cases.push_back({"11-notes.jpg",
                    [](const fs::path& p) { return WriteFileCreatingFolders(p, "shopping: milk, eggs\n"); },
                    {},
                    "not a picture"});
   if (geteuid() != 0) {  // the superuser reads any file
-    cases.push_back({"11-locked.png",
+    cases.push_back({"12-locked.png",
                      [](const fs::path& p) {
                        return Write(p, EncodePicture("png", Solid(8, 8, {9, 9, 9}))) && chmod(p.c_str(), 0) == 0;
                      },
@@ -245,12 +284,8 @@ class MakeTest : public ::testing::Test {
 TEST_F(MakeTest, PicturesOfEveryKindFillEverySlotAndBrokenOnesAreNamed) {
   const fs::path pictures = scratch.path() / "pictures", out = scratch.path() / "show";
   const std::vector<InputCase> cases = InputCases();
-  std::vector<Colour> expected;
-  for (const InputCase& c : cases) {
-    ASSERT_TRUE(c.write(pictures / c.name)) << c.name;
-    if (c.error.empty()) expected.push_back(c.colour);
-  }
-  const std::map<std::string, std::string> inputsBefore = ReadTree(pictures);
+  for (const InputCase& c : cases) ASSERT_TRUE(c.write(pictures / c.name)) << c.name;
+  const std::map<std::string, uint64_t> inputsBefore = ReadTree(pictures);
   const RunResult run = RunMake({pictures.string(), "-o", out.string()}, scratch.path());
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(ReadTree(pictures), inputsBefore) << "an input was changed";
@@ -265,26 +300,46 @@ TEST_F(MakeTest, PicturesOfEveryKindFillEverySlotAndBrokenOnesAreNamed) {
     }
   }
 
-  // Every slot holds a 256 x 256 picture; the usable pictures follow one
-  // another in name order, each in a run of 120 / 6 = 20 slots.
+  // Every slot holds a 256 x 256 picture. The two-frame GIF and the
+  // two-frame clip are the first two series, in name order: each first
+  // frame over the first half (sampled at even steps over their two tenths
+  // of a second), each second frame over the rest. The five still pictures
+  // follow one another in name order over the third series, each in a run
+  // of 40 / 5 = 8 places.
+  std::vector<const InputCase*> stills, animations;
+  for (const InputCase& c : cases) {
+    if (c.error.empty()) (c.secondFrame ? animations : stills).push_back(&c);
+  }
+  ASSERT_EQ(animations.size(), 2u);
+  const size_t animated = 40 * animations.size(), run_length = (120 - animated) / stills.size();
   const std::vector<std::string> slots = SlotFiles();
-  const int run_length = 120 / int(expected.size());
   for (size_t slot = 0; slot < slots.size(); ++slot) {
     Loaded picture(out / slots[slot]);
     ASSERT_NE(picture.image, nullptr) << slots[slot];
     ASSERT_EQ(picture.image->width, 256);
     ASSERT_EQ(picture.image->height, 256);
-    const Colour want = expected[slot / size_t(run_length)];
-    // The middle of the left half: the turned JPEG's and the PNG's are special.
     const Colour left = picture.Mean(32, 96, 64, 64), top = picture.Mean(96, 16, 64, 64),
                  bottom = picture.Mean(96, 176, 64, 64);
-    if (slot / run_length == 0) {
+    if (slot < animated) {
+      const InputCase& animation = *animations[slot / 40];
+      if (animation.name == "04-clip.mp4" && slot % 40 < 20) {
+        EXPECT_TRUE(Near(top, red, 40) && Near(bottom, blue, 40))
+            << slots[slot] << " turned the wrong way: top " << Show(top) << ", bottom " << Show(bottom);
+        continue;
+      }
+      const Colour want = slot % 40 < 20 ? animation.colour : *animation.secondFrame;
+      EXPECT_TRUE(Near(left, want, 24)) << slots[slot] << ": " << Show(left) << " for " << Show(want);
+      continue;
+    }
+    const InputCase& still = *stills[(slot - animated) / run_length];
+    // The middle of the left half: the turned JPEG's and the PNG's are special.
+    if (still.name == "01-turned.jpg") {
       EXPECT_TRUE(Near(top, red, 40) && Near(bottom, blue, 40))
           << "turned the wrong way: top " << Show(top) << ", bottom " << Show(bottom);
-    } else if (slot / run_length == 1) {
+    } else if (still.name == "02-alpha.png") {
       EXPECT_TRUE(Near(left, grey) && Near(picture.Mean(160, 96, 64, 64), green)) << Show(left);
     } else {
-      EXPECT_TRUE(Near(left, want)) << slots[slot] << ": " << Show(left) << " for " << Show(want);
+      EXPECT_TRUE(Near(left, still.colour)) << slots[slot] << ": " << Show(left) << " for " << Show(still.colour);
     }
   }
   for (const char* name : {"Data/begin.bmp", "Data/end1.bmp", "Data/end2.bmp", "Data/map1.bmp", "Data/map2.bmp",
@@ -302,6 +357,50 @@ TEST_F(MakeTest, PicturesOfEveryKindFillEverySlotAndBrokenOnesAreNamed) {
   EXPECT_TRUE(fs::file_size(out / "Data/cam.txt") > 0 && fs::file_size(out / "Data/demo.mp3") > 100000);
   EXPECT_TRUE(fs::exists(out / "qeb-make.txt"));
   EXPECT_EQ(LeftoverFolders(scratch.path()), 0);
+}
+
+// Animations take the series in the show's order, but leave the last one to
+// the still pictures: a third animation is used as a still beside them.
+TEST_F(MakeTest, AnimationsBeyondTheirSeriesAreUsedAsStills) {
+  const fs::path pictures = scratch.path() / "pictures", out = scratch.path() / "show";
+  const Colour firsts[3] = {red, green, blue}, still{250, 140, 0};
+  fs::create_directories(pictures);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(WriteAnimation((pictures / ("a" + std::to_string(i) + ".gif")).string(), "gif", "gif",
+                               {Solid(16, 16, firsts[i]), Solid(16, 16, {255, 255, 255})}));
+  }
+  ASSERT_TRUE(Write(pictures / "b.bmp", EncodePicture("bmp", Solid(16, 16, still))));
+  const RunResult run = RunMake({pictures.string(), "-o", out.string(), "--music", ShortSong()}, scratch.path());
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.errors.find((pictures / "a2.gif").string() + ": an animation beyond the 2 series it may take"),
+            std::string::npos)
+      << run.errors;
+  // Series 1 and 2: a0 and a1, first frame then second; series 3: a2's first
+  // frame, then the still, 20 places each.
+  const std::vector<std::string> slots = SlotFiles();
+  const std::pair<size_t, Colour> expected[] = {
+      {0, red},   {39, {255, 255, 255}}, {40, green}, {79, {255, 255, 255}}, {80, blue},
+      {99, blue}, {100, still},          {119, still}};
+  for (const auto& [slot, colour] : expected) {
+    Loaded picture(out / slots[slot]);
+    ASSERT_NE(picture.image, nullptr);
+    EXPECT_TRUE(Near(picture.Mean(100, 100, 50, 50), colour, 20))
+        << slots[slot] << ": " << Show(picture.Mean(100, 100, 50, 50)) << " for " << Show(colour);
+  }
+
+  // With nothing but the three animations, each takes a series and none is
+  // left out.
+  fs::remove(pictures / "b.bmp");
+  const RunResult animations =
+      RunMake({pictures.string(), "-o", out.string(), "--force", "--music", ShortSong()}, scratch.path());
+  ASSERT_EQ(animations.status, 0) << animations.errors;
+  EXPECT_EQ(animations.errors.find("left out"), std::string::npos) << animations.errors;
+  EXPECT_EQ(animations.errors.find("still picture"), std::string::npos) << animations.errors;
+  for (const auto& [slot, colour] : {std::pair{size_t(80), blue}, std::pair{size_t(119), Colour{255, 255, 255}}}) {
+    Loaded picture(out / slots[slot]);
+    ASSERT_NE(picture.image, nullptr);
+    EXPECT_TRUE(Near(picture.Mean(100, 100, 50, 50), colour, 20)) << slots[slot];
+  }
 }
 
 TEST_F(MakeTest, NoUsablePictureMakesNothing) {
@@ -409,17 +508,24 @@ TEST_F(MakeTest, DateOrderTakesTheDateTakenAndPutsUndatedPicturesLast) {
     ASSERT_TRUE(
         Write(pictures / file.name, WithExif(EncodePicture("mjpeg", Solid(32, 32, file.colour)), 1, file.date)));
   }
+  // A clip's date is written the other way: it sorts between c and a.
+  const Colour orange{255, 120, 0};
+  ASSERT_TRUE(WriteAnimation((pictures / "d.mp4").string(), "mp4", "mpeg4",
+                             {Solid(32, 32, orange), Solid(32, 32, orange)}, 0, "2023-06-01T12:00:00.000000Z"));
   const RunResult run =
       RunMake({pictures.string(), "-o", out.string(), "--order", "date", "--music", ShortSong()}, scratch.path());
   ASSERT_EQ(run.status, 0) << run.errors;
-  // c (2023), a (2024), then b, undated: 40 places each.
-  const Colour expected[] = {blue, red, green};
+  // The order is c (2023-01), d (2023-06), a (2024), then b, undated. The
+  // opening picture is the first of them; the clip takes the first series,
+  // and c, a and b share the other 80 places in order.
   const std::vector<std::string> slots = SlotFiles();
-  for (int i = 0; i < 3; ++i) {
-    Loaded picture(out / slots[size_t(i) * 40 + 20]);
+  const std::pair<std::string, Colour> expected[] = {
+      {"Data/begin.bmp", blue}, {slots[20], orange}, {slots[50], blue}, {slots[80], red}, {slots[110], green}};
+  for (const auto& [file, colour] : expected) {
+    Loaded picture(out / file);
     ASSERT_NE(picture.image, nullptr);
-    EXPECT_TRUE(Near(picture.Mean(100, 100, 50, 50), expected[i], 20))
-        << i << ": " << Show(picture.Mean(100, 100, 50, 50));
+    EXPECT_TRUE(Near(picture.Mean(100, 100, 50, 50), colour, 20))
+        << file << ": " << Show(picture.Mean(100, 100, 50, 50)) << " for " << Show(colour);
   }
 }
 
@@ -507,4 +613,87 @@ TEST_F(MakeTest, AnInterruptedRunLeavesNothing) {
     EXPECT_EQ(LeftoverFolders(scratch.path()), 0);
   }
 }
+
+#if defined(QEB_RENDER_FRAMES)
+// The first tick at which the walls show the given texture bank slot,
+// looked up in the demo's own timeline (one slot of the clock is 100 ticks;
+// the middle of a slot is taken). -1 when no moment shows it.
+int TickShowing(int textureSlot) {
+  for (int32_t tick = 50; tick < 200 * 100; tick += 100) {
+    if (TimelineTextureSlot(tick) == textureSlot) return tick;
+  }
+  return -1;
+}
+
+using Frame = std::unique_ptr<unsigned char, void (*)(void*)>;
+
+// Draws the show in `folder` at each tick with qeb-render-frames on a
+// private Xvfb, 640x480 RGB each; empty when it fails. In the sanitizer
+// build the window program runs without leak checks, as the end-to-end
+// runs of the demo do: SDL's video start-up keeps a block, and Mesa's
+// driver, unloaded at exit, leaves blocks that no narrow suppression can
+// tell from a leak of ours.
+std::vector<Frame> RenderFrames(const fs::path& folder, const std::vector<int>& ticks) {
+  std::string command = "cd " + Quote(folder.string()) + " && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
+                        Quote(QEB_WITH_XVFB) + " --screen 640x480x24 -- " + Quote(QEB_RENDER_FRAMES);
+  for (size_t i = 0; i < ticks.size(); ++i)
+    command += " " + Quote(std::to_string(ticks[i]) + ":" + (folder / ("frame" + std::to_string(i) + ".png")).string());
+  command += " >" + Quote((folder / "render.txt").string()) + " 2>&1";
+  std::vector<Frame> frames;
+  if (std::system(command.c_str()) != 0) return frames;
+  for (size_t i = 0; i < ticks.size(); ++i) {
+    int width = 0, height = 0, channels = 0;
+    Frame frame(stbi_load((folder / ("frame" + std::to_string(i) + ".png")).c_str(), &width, &height, &channels, 3),
+                stbi_image_free);
+    if (!frame || width != 640 || height != 480) return {};
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+// Three one-colour pictures fill the three series, 40 places each. Frames
+// drawn by the demo's own code in the middle of each series, compared with
+// the same moments of a show of one grey picture, tell where the walls
+// are; there they show that series' colour.
+TEST_F(MakeTest, EachPictureIsOnTheWallsWhileItsSlotsPlay) {
+  const fs::path pictures = scratch.path() / "pictures", out = scratch.path() / "show", grey = scratch.path() / "grey";
+  const Colour pure[3] = {{230, 20, 20}, {20, 230, 20}, {20, 20, 230}};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(Write(pictures / ("p" + std::to_string(i) + ".png"), EncodePicture("png", Solid(32, 32, pure[i]))));
+  }
+  const fs::path greyPicture = scratch.path() / "grey.png";
+  ASSERT_TRUE(Write(greyPicture, EncodePicture("png", Solid(32, 32, {128, 128, 128}))));
+  for (const auto& [inputs, folder] : {std::pair{pictures, out}, std::pair{greyPicture, grey}}) {
+    const RunResult run = RunMake({inputs.string(), "-o", folder.string(), "--music", ShortSong()}, scratch.path());
+    ASSERT_EQ(run.status, 0) << run.errors;
+  }
+
+  // The 20th picture of each series, well inside the run of the picture
+  // that fills it.
+  const int series[3] = {TextureSlot::anim1, TextureSlot::anim2, TextureSlot::anim3};
+  std::vector<int> ticks;
+  for (int first : series) {
+    ticks.push_back(TickShowing(first + 20));
+    ASSERT_GE(ticks.back(), 0);
+  }
+  const std::vector<Frame> shown = RenderFrames(out, ticks), plain = RenderFrames(grey, ticks);
+  ASSERT_EQ(shown.size(), 3u);
+  ASSERT_EQ(plain.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("tick " + std::to_string(ticks[size_t(i)]));
+    long wall = 0, sum[3] = {};
+    for (int p = 0; p < 640 * 480; ++p) {
+      const unsigned char *a = shown[size_t(i)].get() + 3 * p, *b = plain[size_t(i)].get() + 3 * p;
+      if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 40) continue;
+      ++wall;
+      for (int c = 0; c < 3; ++c) sum[c] += a[c];
+    }
+    // The default room's camera has a wall in at least 15% of nearly every frame.
+    ASSERT_GT(wall, 640 * 480 / 20);
+    const Colour mean{uint8_t(sum[0] / wall), uint8_t(sum[1] / wall), uint8_t(sum[2] / wall)};
+    EXPECT_TRUE(mean[size_t(i)] > mean[size_t(i + 1) % 3] + 80 && mean[size_t(i)] > mean[size_t(i + 2) % 3] + 80)
+        << "the walls show " << Show(mean) << " where " << Show(pure[i]) << " was given";
+  }
+}
+#endif
 }  // namespace

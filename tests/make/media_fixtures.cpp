@@ -4,6 +4,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -44,8 +45,14 @@ bool Encode(AVCodecContext* codec, const AVFrame* frame, Take take) {
   }
 }
 
-CodecPtr OpenVideoEncoder(const AVCodec* codec, int width, int height, AVPixelFormat format) {
+CodecPtr OpenVideoEncoder(const AVCodec* codec, int width, int height, AVPixelFormat format, int quality = 0,
+                          bool globalHeader = false) {
   CodecPtr context(avcodec_alloc_context3(codec));
+  if (globalHeader) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (quality > 0) {
+    context->flags |= AV_CODEC_FLAG_QSCALE;
+    context->global_quality = quality * FF_QP2LAMBDA;
+  }
   context->width = width;
   context->height = height;
   context->pix_fmt = format;
@@ -64,7 +71,7 @@ RgbaPicture MakeRgba(int width, int height, const std::function<void(int x, int 
   return picture;
 }
 
-std::vector<uint8_t> EncodePicture(const char* encoder, const RgbaPicture& picture) {
+std::vector<uint8_t> EncodePicture(const char* encoder, const RgbaPicture& picture, int quality) {
   const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
   if (!codec || !codec->pix_fmts) return {};
   // RGBA where the encoder takes it (to keep the alpha), else its first format.
@@ -72,9 +79,10 @@ std::vector<uint8_t> EncodePicture(const char* encoder, const RgbaPicture& pictu
   for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f) {
     if (*f == AV_PIX_FMT_RGBA || *f == AV_PIX_FMT_ARGB) format = *f;
   }
-  CodecPtr context = OpenVideoEncoder(codec, picture.width, picture.height, format);
+  CodecPtr context = OpenVideoEncoder(codec, picture.width, picture.height, format, quality);
   FramePtr frame = ConvertFrame(picture, format);
   if (!context || !frame) return {};
+  if (quality > 0) frame->quality = context->global_quality;
   std::vector<uint8_t> bytes;
   auto take = [&](const AVPacket* packet) {
     bytes.insert(bytes.end(), packet->data, packet->data + packet->size);
@@ -109,12 +117,21 @@ std::vector<uint8_t> WithExif(std::vector<uint8_t> jpeg, int orientation, const 
 
 namespace {
 // Opens a muxer on `path` with one stream from the encoder context.
-AVFormatContext* OpenMuxer(const std::string& path, const char* muxer, AVCodecContext* codec, AVStream** stream) {
+AVFormatContext* OpenMuxer(const std::string& path, const char* muxer, AVCodecContext* codec, AVStream** stream,
+                           int clockwise = 0, const std::string& creationTime = "") {
   AVFormatContext* format = nullptr;
   if (avformat_alloc_output_context2(&format, nullptr, muxer, path.c_str()) < 0) return nullptr;
+  if (!creationTime.empty()) av_dict_set(&format->metadata, "creation_time", creationTime.c_str(), 0);
   *stream = avformat_new_stream(format, nullptr);
   avcodec_parameters_from_context((*stream)->codecpar, codec);
   (*stream)->time_base = codec->time_base;
+  if (clockwise != 0) {
+    // The matrix that turns the picture `clockwise` degrees for display, as
+    // a telephone writes it (av_display_rotation_get reads -90 for 90).
+    int32_t* matrix =
+        reinterpret_cast<int32_t*>(av_stream_new_side_data(*stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+    if (matrix) av_display_rotation_set(matrix, clockwise);
+  }
   if (avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(format, nullptr) < 0) {
     avio_closep(&format->pb);
     avformat_free_context(format);
@@ -131,22 +148,29 @@ bool CloseMuxer(AVFormatContext* format) {
 }
 }  // namespace
 
-bool WriteGif(const std::string& path, const std::vector<RgbaPicture>& frames) {
-  const AVCodec* codec = avcodec_find_encoder_by_name("gif");
-  if (!codec || frames.empty()) return false;
-  CodecPtr context = OpenVideoEncoder(codec, frames[0].width, frames[0].height, AV_PIX_FMT_RGB8);
+bool WriteAnimation(const std::string& path, const char* muxer, const char* encoder,
+                    const std::vector<RgbaPicture>& frames, int clockwise, const std::string& creationTime) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
+  const AVOutputFormat* container = av_guess_format(muxer, nullptr, nullptr);
+  if (!codec || !codec->pix_fmts || !container || frames.empty()) return false;
+  const AVPixelFormat pixels = codec->pix_fmts[0];
+  // MP4 keeps the decoder's set-up in its header, not in the first frame.
+  CodecPtr context = OpenVideoEncoder(codec, frames[0].width, frames[0].height, pixels, 0,
+                                      (container->flags & AVFMT_GLOBALHEADER) != 0);
   if (!context) return false;
   AVStream* stream = nullptr;
-  AVFormatContext* format = OpenMuxer(path, "gif", context.get(), &stream);
+  AVFormatContext* format = OpenMuxer(path, muxer, context.get(), &stream, clockwise, creationTime);
   if (!format) return false;
   auto take = [&](AVPacket* packet) {
     packet->stream_index = 0;
+    // Each frame lasts one tick; MP4 would drop a last frame without a length.
+    packet->duration = 1;
     av_packet_rescale_ts(packet, context->time_base, stream->time_base);
     return av_interleaved_write_frame(format, packet) >= 0;
   };
   bool ok = true;
   for (size_t i = 0; i < frames.size() && ok; ++i) {
-    FramePtr frame = ConvertFrame(frames[i], AV_PIX_FMT_RGB8);
+    FramePtr frame = ConvertFrame(frames[i], pixels);
     frame->pts = int64_t(i);
     ok = frame && Encode(context.get(), frame.get(), take);
   }

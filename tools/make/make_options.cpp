@@ -27,7 +27,9 @@ const char* const makeUsage =
     "  -h, --help            show this help\n"
     "\n"
     "Pictures: JPEG, PNG, WebP, GIF, BMP, TIFF; a folder gives the pictures in\n"
-    "it and its sub-folders. Exit status: 0 done, 1 the output could not be\n"
+    "it and its sub-folders. An animated GIF or PNG, or a video clip (MP4, MOV,\n"
+    "MKV, WebM, AVI), becomes one of the three series of 40 pictures, sampled\n"
+    "evenly over its length. Exit status: 0 done, 1 the output could not be\n"
     "written, 2 bad options or no usable picture or song.\n";
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -36,6 +37,9 @@ struct Candidate {
   std::string path;
   bool usable = false;
   std::string problem, date;
+  bool animated = false;  // more than one frame
+  bool sampled = false;   // its frames staged for a series
+  double seconds = 0;     // the animation's duration
 };
 
 std::string StagedPath(const std::string& folder, size_t index) {
@@ -55,32 +59,64 @@ bool ReadStaged(const std::string& path, int size, Picture& picture) {
   return bool(stream);
 }
 
-// Decodes and fits every candidate on all cores. Each fitted picture goes
-// to a staging file at once, so memory does not grow with their number.
-void LoadCandidates(std::vector<Candidate>& candidates, const FitSettings& settings, const std::string& folder) {
+// Runs work(0) ... work(count - 1) on all cores, one index a core at a time,
+// with a progress line of `what` done.
+void OnAllCores(size_t count, const std::string& what, const std::function<void(size_t)>& work) {
   std::atomic<size_t> next{0};
   std::atomic<int> done{0};
   TerminalLine progress(std::chrono::milliseconds(200));
-  const int total = int(candidates.size());
-  auto work = [&] {
-    for (size_t i = next++; i < candidates.size(); i = next++) {
-      LoadedPicture loaded;
-      Candidate& candidate = candidates[i];
-      if (LoadPicture(candidate.path, settings, loaded, candidate.problem)) {
-        candidate.usable = WriteStaged(StagedPath(folder, i), loaded.picture);
-        if (!candidate.usable) candidate.problem = "cannot write its staged copy";
-        candidate.date = loaded.date;
-      }
+  const int total = int(count);
+  auto worker = [&] {
+    for (size_t i = next++; i < count; i = next++) {
+      work(i);
       const int doneNow = ++done;
-      progress.Show("pictures " + std::to_string(doneNow) + "/" + std::to_string(total), doneNow == total);
+      progress.Show(what + " " + std::to_string(doneNow) + "/" + std::to_string(total), doneNow == total);
     }
   };
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> workers;
-  for (unsigned i = 1; i < std::min<size_t>(cores, candidates.size()); ++i) workers.emplace_back(work);
-  work();
-  for (std::thread& worker : workers) worker.join();
+  for (unsigned i = 1; i < std::min<size_t>(cores, count); ++i) workers.emplace_back(worker);
+  worker();
+  for (std::thread& thread : workers) thread.join();
   progress.Clear();
+}
+
+// Decodes and fits every candidate on all cores. Each fitted picture goes
+// to a staging file at once, so memory does not grow with their number.
+void LoadCandidates(std::vector<Candidate>& candidates, const FitSettings& settings, const std::string& folder) {
+  OnAllCores(candidates.size(), "pictures", [&](size_t i) {
+    LoadedPicture loaded;
+    Candidate& candidate = candidates[i];
+    if (LoadPicture(candidate.path, settings, loaded, candidate.problem)) {
+      candidate.usable = WriteStaged(StagedPath(folder, i), loaded.picture);
+      if (!candidate.usable) candidate.problem = "cannot write its staged copy";
+      candidate.date = loaded.date;
+      candidate.animated = loaded.animated;
+    }
+  });
+}
+
+std::string StagedFramePath(const std::string& folder, size_t index, int frame) {
+  return StagedPath(folder, index) + "-" + std::to_string(frame);
+}
+
+// Samples the chosen animations into a series' worth of frames each, staged
+// as the pictures are; one that cannot be used is said and stays a still.
+void SampleAnimations(std::vector<Candidate>& candidates, const std::vector<size_t>& chosen,
+                      const FitSettings& settings, const std::string& folder) {
+  std::vector<std::string> problems(chosen.size());
+  OnAllCores(chosen.size(), "animations", [&](size_t n) {
+    const size_t i = chosen[n];
+    auto stage = [&](int frame, const Picture& picture) {
+      return WriteStaged(StagedFramePath(folder, i, frame), picture);
+    };
+    candidates[i].sampled =
+        LoadAnimation(candidates[i].path, settings, seriesLength, stage, candidates[i].seconds, problems[n]);
+  });
+  for (size_t n = 0; n < chosen.size(); ++n) {
+    if (!candidates[chosen[n]].sampled)
+      Say(candidates[chosen[n]].path + ": not used as an animation (" + problems[n] + "); used as a still picture");
+  }
 }
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -202,14 +238,45 @@ int MakeShow(const MakeOptions& options) {
     });
   }
 
-  const std::vector<int> plan = PlanSlots(int(usable.size()));
+  // The first animations in the show's order take the series in timeline
+  // order, three at most, and two when there are still pictures too, so
+  // that they keep a series; the still pictures fill the other series.
+  size_t seriesForAnimations = 3;
+  for (size_t i : usable) {
+    if (!candidates[i].animated) seriesForAnimations = 2;
+  }
+  std::vector<size_t> chosen;
+  for (size_t i : usable) {
+    if (!candidates[i].animated) continue;
+    if (chosen.size() < seriesForAnimations) {
+      chosen.push_back(i);
+    } else {
+      Say(candidates[i].path + ": an animation beyond the " + std::to_string(seriesForAnimations) +
+          " series it may take; used as a still picture");
+    }
+  }
+  SampleAnimations(candidates, chosen, settings, folder.Path());
+  std::vector<size_t> seriesSource;  // the animation of each series taken, in order
+  for (size_t i : chosen) {
+    if (candidates[i].sampled) seriesSource.push_back(i);
+  }
+  std::vector<size_t> stills;
+  for (size_t i : usable) {
+    if (!candidates[i].sampled) stills.push_back(i);
+  }
+  std::vector<int> freeSlots;
+  for (int slot = int(seriesSource.size()) * seriesLength; slot < pictureSlots; ++slot) freeSlots.push_back(slot);
+  // Only animations, fewer than the series: their first frames fill the others.
+  if (stills.empty() && !freeSlots.empty()) stills = seriesSource;
+
+  const std::vector<int> plan = PlanSlots(int(stills.size()), int(freeSlots.size()));
   const std::set<int> shown(plan.begin(), plan.end());
   std::vector<std::string> leftOut;
-  for (int i = 0; i < int(usable.size()); ++i) {
-    if (!shown.count(i)) leftOut.push_back(candidates[usable[size_t(i)]].path);
+  for (int i = 0; i < int(stills.size()); ++i) {
+    if (!shown.count(i)) leftOut.push_back(candidates[stills[size_t(i)]].path);
   }
   if (!leftOut.empty()) {
-    Say(std::to_string(usable.size()) + " pictures for " + std::to_string(pictureSlots) + " places; left out " +
+    Say(std::to_string(stills.size()) + " pictures for " + std::to_string(freeSlots.size()) + " places; left out " +
         std::to_string(leftOut.size()) + ":");
     for (const std::string& path : leftOut) Say("  left out " + path);
   }
@@ -226,10 +293,25 @@ int MakeShow(const MakeOptions& options) {
   bool ok = fs::create_directories(data + "anim1", error) && fs::create_directories(data + "anim2", error) &&
             fs::create_directories(data + "anim3", error);
   if (!ok) Say("cannot make the folders in " + data);
+  if (!seriesSource.empty()) {
+    note << "Animations: the first in the show's order take the series, up to two beside still pictures and "
+            "three without; each series holds 40 frames sampled evenly over the animation's duration.\n";
+  }
   Picture picture;
   note << "Pictures:\n";
   for (int slot = 0; ok && slot < pictureSlots; ++slot) {
-    const size_t candidate = usable[size_t(plan[size_t(slot)])];
+    const size_t series = size_t(slot / seriesLength);
+    if (series < seriesSource.size()) {
+      const Candidate& animation = candidates[seriesSource[series]];
+      const int frame = slot % seriesLength;
+      ok = ReadStaged(StagedFramePath(folder.Path(), seriesSource[series], frame), options.size, picture) &&
+           WriteBytes(data + SlotFile(slot), EncodeBmp24(picture));
+      char sample[96];
+      std::snprintf(sample, sizeof sample, " (frame %d of %d over %.2f s)", frame + 1, seriesLength, animation.seconds);
+      note << "  " << SlotFile(slot) << "  " << animation.path << sample << "\n";
+      continue;
+    }
+    const size_t candidate = stills[size_t(plan[size_t(slot - freeSlots.front())])];
     ok = ReadStaged(StagedPath(folder.Path(), candidate), options.size, picture) &&
          WriteBytes(data + SlotFile(slot), EncodeBmp24(picture));
     note << "  " << SlotFile(slot) << "  " << candidates[candidate].path << "\n";

@@ -11,7 +11,8 @@ namespace {
 bool HasPictureExtension(const fs::path& path) {
   std::string extension = path.extension().string();
   for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* known : {".jpg", ".jpeg", ".jpe", ".png", ".webp", ".gif", ".bmp", ".dib", ".tif", ".tiff"}) {
+  for (const char* known : {".jpg", ".jpeg", ".jpe", ".png", ".apng", ".webp", ".gif", ".bmp", ".dib", ".tif", ".tiff",
+                            ".mp4", ".m4v", ".mov", ".mkv", ".webm", ".avi"}) {
     if (extension == known) return true;
   }
   return false;

@@ -16,6 +16,8 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -50,6 +52,21 @@ bool IsPictureFormat(const char* name) {
     if (std::strcmp(name, known) == 0) return true;
   }
   return false;
+}
+
+// Video clips, in the containers whose headers give the picture's size (so
+// nothing is decoded before the pixel budget is checked). Other demuxers
+// are never used: some follow play lists to other files.
+bool IsClipFormat(const char* name) {
+  for (const char* known : {"mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", "avi"}) {
+    if (std::strcmp(name, known) == 0) return true;
+  }
+  return false;
+}
+
+// Files that may hold more than one frame: animated GIF and PNG, and clips.
+bool IsAnimationFormat(const char* name) {
+  return std::strcmp(name, "gif") == 0 || std::strcmp(name, "apng") == 0 || IsClipFormat(name);
 }
 
 // A picture in RGBA, top row first.
@@ -204,82 +221,205 @@ std::string DateOf(const AVFormatContext* format, const AVFrame* frame) {
   for (const AVDictionary* dictionary : {frame->metadata, format->metadata}) {
     for (const char* key : {"DateTimeOriginal", "DateTimeDigitized", "DateTime", "creation_time"}) {
       if (const AVDictionaryEntry* entry = av_dict_get(dictionary, key, nullptr, 0)) {
-        if (entry->value[0] != '\0') return entry->value;
+        std::string date = entry->value;
+        // A clip's "2024-05-03T10:00:00.000000Z", written as EXIF writes
+        // dates, so that clips and photographs sort together.
+        if (date.size() >= 19 && date[4] == '-' && date[7] == '-' && date[10] == 'T') {
+          date = date.substr(0, 19);
+          date[4] = date[7] = ':';
+          date[10] = ' ';
+        }
+        if (!date.empty()) return date;
       }
     }
   }
   return {};
 }
 
-// The first frame of the file's picture stream; false with a reason.
-bool DecodeFirstFrame(AVFormatContext* format, const FitSettings& settings, FramePtr& frame, std::string& error) {
-  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (stream < 0 || !IsPictureCodec(format->streams[stream]->codecpar->codec_id)) {
+// A file opened for its pictures: the demuxer, the picture stream and its
+// decoder.
+struct OpenedMedia {
+  FormatPtr format;
+  int stream = -1;
+  CodecPtr codec;
+  bool pictureCodec = false;  // a still-picture codec (else a clip's video codec)
+  bool mayAnimate = false;    // a kind of file that can hold more than one frame
+};
+
+// Opens the file as the kind its first bytes tell, never its name, finds
+// its picture stream, refuses a size beyond the budget and opens the
+// decoder; false with a reason.
+bool OpenMedia(const std::string& path, const FitSettings& settings, OpenedMedia& media, std::string& error) {
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {
+    error = "a folder";
+    return false;
+  }
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  std::vector<uint8_t> head(4096 + AVPROBE_PADDING_SIZE, 0);
+  const size_t headBytes = std::fread(head.data(), 1, 4096, file);
+  std::fclose(file);
+  if (headBytes == 0) {
+    error = "empty file";
+    return false;
+  }
+  AVProbeData probe{};
+  probe.filename = "";
+  probe.buf = head.data();
+  probe.buf_size = int(headBytes);
+  int score = 0;
+  const AVInputFormat* kind = av_probe_input_format2(&probe, 1, &score);
+  if (!kind || !(IsPictureFormat(kind->name) || IsClipFormat(kind->name))) {
     error = "not a picture";
     return false;
   }
-  const AVCodecParameters* parameters = format->streams[stream]->codecpar;
+  // A clip's demuxer reads one frame's packet at a time; a picture's
+  // gathers the whole file first.
+  if (const uint64_t bytes = std::filesystem::file_size(path, code);
+      !code && !IsClipFormat(kind->name) && bytes > settings.fileBudget) {
+    error = "too large a file (" + std::to_string(bytes / 1'000'000) + " MB)";
+    return false;
+  }
+  AVFormatContext* opened = nullptr;
+  const int status = avformat_open_input(&opened, path.c_str(), kind, nullptr);
+  if (status < 0) {
+    error = status == AVERROR_INVALIDDATA ? "not a picture" : MediaError(status);
+    return false;
+  }
+  media.format.reset(opened);
+  media.mayAnimate = IsAnimationFormat(kind->name);
+  const int stream = av_find_best_stream(opened, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const bool clip = IsClipFormat(kind->name);
+  if (stream < 0 || (!clip && !IsPictureCodec(opened->streams[stream]->codecpar->codec_id)) ||
+      (opened->streams[stream]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+    error = "not a picture";
+    return false;
+  }
+  media.stream = stream;
+  const AVCodecParameters* parameters = opened->streams[stream]->codecpar;
+  media.pictureCodec = IsPictureCodec(parameters->codec_id);
   if (uint64_t(std::max(parameters->width, 0)) * uint64_t(std::max(parameters->height, 0)) > settings.pixelBudget) {
     error = "too many pixels (" + std::to_string(parameters->width) + "x" + std::to_string(parameters->height) + ")";
     return false;
   }
   const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-  CodecPtr codec(decoder ? avcodec_alloc_context3(decoder) : nullptr);
-  if (!codec || avcodec_parameters_to_context(codec.get(), parameters) < 0) {
+  media.codec.reset(decoder ? avcodec_alloc_context3(decoder) : nullptr);
+  if (!media.codec || avcodec_parameters_to_context(media.codec.get(), parameters) < 0) {
     error = "no decoder for this kind of picture";
     return false;
   }
   // The decoder refuses a picture larger than the budget when it reads the
   // size from the header, before it allocates anything for the pixels.
-  codec->max_pixels = int64_t(settings.pixelBudget);
-  codec->thread_count = 1;  // the pictures are decoded in parallel instead
+  media.codec->max_pixels = int64_t(settings.pixelBudget);
+  media.codec->thread_count = 1;  // the pictures are decoded in parallel instead
   // A truncated or damaged picture is refused rather than shown half grey.
   // The TIFF decoder would refuse every tag it does not know, so it keeps
-  // its ordinary checks.
-  if (parameters->codec_id != AV_CODEC_ID_TIFF) codec->err_recognition = AV_EF_EXPLODE | AV_EF_CRCCHECK;
-  if (avcodec_open2(codec.get(), decoder, nullptr) < 0) {
+  // its ordinary checks, as do the clips' decoders.
+  if (media.pictureCodec && parameters->codec_id != AV_CODEC_ID_TIFF)
+    media.codec->err_recognition = AV_EF_EXPLODE | AV_EF_CRCCHECK;
+  if (avcodec_open2(media.codec.get(), decoder, nullptr) < 0) {
     error = "no decoder for this kind of picture";
     return false;
   }
-  PacketPtr packet(av_packet_alloc());
-  frame.reset(av_frame_alloc());
-  if (!packet || !frame) {
-    error = "out of memory";
-    return false;
-  }
-  int status = 0;
-  bool flushed = false;
-  for (int packets = 0; packets < 100000; ++packets) {
-    status = avcodec_receive_frame(codec.get(), frame.get());
-    if (status >= 0) {
-      if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT)) {
-        error = "corrupt picture";
-        return false;
-      }
-      return true;
-    }
-    if (status != AVERROR(EAGAIN) || flushed) break;
-    const int read = av_read_frame(format, packet.get());
-    if (read < 0) {
-      flushed = true;
-      avcodec_send_packet(codec.get(), nullptr);
-      continue;
-    }
-    if (packet->stream_index == stream) status = avcodec_send_packet(codec.get(), packet.get());
-    av_packet_unref(packet.get());
-    if (status < 0 && status != AVERROR(EAGAIN)) break;
-  }
+  return true;
+}
+
+// The reason a decoder gave no picture: the size it refused, which the
+// decoders name only in their log, or a damaged or truncated file.
+std::string DecodeFailure(bool flushed, int status) {
   unsigned width = 0, height = 0;
   if (const size_t at = lastLibraryMessage.find("Picture size ");
       at != std::string::npos &&
       std::sscanf(lastLibraryMessage.c_str() + at, "Picture size %ux%u", &width, &height) == 2) {
-    error = "too many pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")";
-  } else {
-    error = flushed && status == AVERROR_EOF ? "truncated or corrupt picture"
-                                             : "corrupt picture (" + MediaError(status) + ")";
+    return "too many pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")";
+  }
+  return flushed && status == AVERROR_EOF ? "truncated or corrupt picture"
+                                          : "corrupt picture (" + MediaError(status) + ")";
+}
+
+// A clip filmed on its side (a telephone held upright) says so in its
+// stream's display matrix, not in its frames: the frame takes it, so that
+// it is turned as a picture is.
+void AttachStreamTurn(const OpenedMedia& media, AVFrame* frame) {
+  size_t size = 0;
+  const uint8_t* matrix =
+      av_stream_get_side_data(media.format->streams[media.stream], AV_PKT_DATA_DISPLAYMATRIX, &size);
+  if (!matrix || size < 9 * sizeof(int32_t) || av_frame_get_side_data(frame, AV_FRAME_DATA_DISPLAYMATRIX)) return;
+  if (AVFrameSideData* side = av_frame_new_side_data(frame, AV_FRAME_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)))
+    std::memcpy(side->data, matrix, 9 * sizeof(int32_t));
+}
+
+// Feeds the stream's packets to the decoder and hands each frame to `take`
+// until it returns false, the stream ends, or a still picture's decoder
+// fails (a clip's decoder skips a damaged packet). False with a reason when
+// no frame came; `packetsSent` counts the stream's packets sent.
+template <typename Take>
+bool DecodeFrames(OpenedMedia& media, Take take, int& packetsSent, std::string& error) {
+  PacketPtr packet(av_packet_alloc());
+  FramePtr frame(av_frame_alloc());
+  if (!packet || !frame) {
+    error = "out of memory";
+    return false;
+  }
+  lastLibraryMessage.clear();
+  int status = 0, frames = 0;
+  bool flushed = false;
+  for (int reads = 0; reads < 1000000; ++reads) {
+    status = avcodec_receive_frame(media.codec.get(), frame.get());
+    if (status >= 0) {
+      if (frame->width <= 0 || frame->height <= 0 || frame->decode_error_flags != 0 ||
+          (frame->flags & AV_FRAME_FLAG_CORRUPT)) {
+        if (media.pictureCodec) {
+          error = "corrupt picture";
+          return false;
+        }
+        av_frame_unref(frame.get());
+        continue;
+      }
+      ++frames;
+      AttachStreamTurn(media, frame.get());
+      if (!take(frame)) return true;
+      continue;
+    }
+    if (status != AVERROR(EAGAIN) || flushed) break;
+    const int read = av_read_frame(media.format.get(), packet.get());
+    if (read < 0) {
+      flushed = true;
+      avcodec_send_packet(media.codec.get(), nullptr);
+      continue;
+    }
+    if (packet->stream_index == media.stream) {
+      status = avcodec_send_packet(media.codec.get(), packet.get());
+      ++packetsSent;
+    }
+    av_packet_unref(packet.get());
+    if (status < 0 && status != AVERROR(EAGAIN) && media.pictureCodec) break;
+  }
+  if (frames > 0) return true;
+  error = DecodeFailure(flushed, status);
+  return false;
+}
+
+// True when the stream has another packet after those read so far.
+bool HasAnotherPacket(OpenedMedia& media) {
+  PacketPtr packet(av_packet_alloc());
+  for (int reads = 0; packet && reads < 1000; ++reads) {
+    if (av_read_frame(media.format.get(), packet.get()) < 0) return false;
+    const bool ours = packet->stream_index == media.stream;
+    av_packet_unref(packet.get());
+    if (ours) return true;
   }
   return false;
 }
+
+// A clip is sampled over its first five minutes at most, and its first
+// 20000 frames: a hostile file cannot keep the decoder busy for long.
+constexpr double longestClipSeconds = 300;
+constexpr int mostAnimationPackets = 20000;  // five minutes at 60 frames a second and more
 }  // namespace
 
 namespace {
@@ -295,52 +435,109 @@ void KeepLibraryMessage(void* context, int level, const char* format, va_list ar
 void SilenceMediaLibraries() { av_log_set_callback(KeepLibraryMessage); }
 
 bool LoadPicture(const std::string& path, const FitSettings& settings, LoadedPicture& loaded, std::string& error) {
-  std::error_code code;
-  if (std::filesystem::is_directory(path, code)) {
-    error = "a folder";
+  OpenedMedia media;
+  if (!OpenMedia(path, settings, media, error)) return false;
+  FramePtr first;
+  int packetsSent = 0;
+  auto keepFirst = [&first](FramePtr& frame) {
+    first = std::move(frame);
     return false;
-  }
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = std::strerror(errno);
-    return false;
-  }
-  // The kind of picture is told from the first bytes, never from the name.
-  std::vector<uint8_t> head(4096 + AVPROBE_PADDING_SIZE, 0);
-  const size_t headBytes = std::fread(head.data(), 1, 4096, file);
-  std::fclose(file);
-  if (headBytes == 0) {
-    error = "empty file";
-    return false;
-  }
-  AVProbeData probe{};
-  probe.filename = "";
-  probe.buf = head.data();
-  probe.buf_size = int(headBytes);
-  int score = 0;
-  const AVInputFormat* kind = av_probe_input_format2(&probe, 1, &score);
-  if (!kind || !IsPictureFormat(kind->name)) {
-    error = "not a picture";
-    return false;
-  }
-  AVFormatContext* opened = nullptr;
-  const int status = avformat_open_input(&opened, path.c_str(), kind, nullptr);
-  if (status < 0) {
-    error = status == AVERROR_INVALIDDATA ? "not a picture" : MediaError(status);
-    return false;
-  }
-  FormatPtr format(opened);
-  FramePtr frame;
-  lastLibraryMessage.clear();
-  if (!DecodeFirstFrame(format.get(), settings, frame, error)) return false;
-  if (frame->width <= 0 || frame->height <= 0) {
-    error = "corrupt picture";
-    return false;
-  }
-  loaded.date = DateOf(format.get(), frame.get());
-  if (!Fit(frame.get(), settings, loaded.picture)) {
+  };
+  if (!DecodeFrames(media, keepFirst, packetsSent, error)) return false;
+  loaded.date = DateOf(media.format.get(), first.get());
+  loaded.animated = media.mayAnimate && (packetsSent > 1 || HasAnotherPacket(media));
+  if (!Fit(first.get(), settings, loaded.picture)) {
     error = "cannot convert its pixels";
     return false;
   }
   return true;
+}
+
+bool LoadAnimation(const std::string& path, const FitSettings& settings, int count,
+                   const std::function<bool(int, const Picture&)>& take, double& seconds, std::string& error) {
+  // The frames' times, from the demuxer alone: where the animation starts
+  // and ends.
+  OpenedMedia media;
+  if (!OpenMedia(path, settings, media, error)) return false;
+  const double unit = av_q2d(media.format->streams[media.stream]->time_base);
+  if (!(unit > 0)) {
+    error = "no frame times";
+    return false;
+  }
+  const int64_t longest = int64_t(longestClipSeconds / unit);
+  int64_t first = AV_NOPTS_VALUE, last = AV_NOPTS_VALUE, end = AV_NOPTS_VALUE;
+  int packets = 0;
+  {
+    PacketPtr packet(av_packet_alloc());
+    while (packet && packets < mostAnimationPackets && av_read_frame(media.format.get(), packet.get()) >= 0) {
+      const bool ours = packet->stream_index == media.stream;
+      int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+      if (time == AV_NOPTS_VALUE) time = last == AV_NOPTS_VALUE ? 0 : last + 1;
+      const int64_t duration = std::max<int64_t>(packet->duration, 0);
+      av_packet_unref(packet.get());
+      if (!ours) continue;
+      if (first == AV_NOPTS_VALUE) first = time;
+      if (time - first > longest) break;
+      first = std::min(first, time);
+      last = last == AV_NOPTS_VALUE ? time : std::max(last, time);
+      end = end == AV_NOPTS_VALUE ? time + duration : std::max(end, time + duration);
+      ++packets;
+    }
+  }
+  if (packets < 2) {
+    error = "a single frame";
+    return false;
+  }
+  // Without durations, the last frame lasts as long as the average one.
+  if (end <= last) end = last + std::max<int64_t>(1, (last - first) / (packets - 1));
+  seconds = double(end - first) * unit;
+
+  // Decoded from the start again: sample k, at the middle of the k-th of
+  // `count` equal parts of the time, shows the last frame that started
+  // before it. Each frame is fitted once, however many samples show it.
+  media = OpenedMedia();
+  if (!OpenMedia(path, settings, media, error)) return false;
+  FramePtr current(av_frame_alloc());
+  Picture fitted;
+  bool have = false, fittedCurrent = false, failed = false;
+  int next = 0, index = 0;
+  auto sampleTime = [&](int k) { return double(first) + double(end - first) * (2 * k + 1) / (2.0 * count); };
+  // Hands the current frame to every sample before `time`.
+  auto emitUntil = [&](double time) {
+    while (next < count && sampleTime(next) < time) {
+      if (!fittedCurrent && !Fit(current.get(), settings, fitted)) {
+        error = "cannot convert its pixels";
+        return false;
+      }
+      fittedCurrent = true;
+      if (!take(next, fitted)) {
+        error = "cannot write its frames";
+        return false;
+      }
+      ++next;
+    }
+    return true;
+  };
+  auto onFrame = [&](FramePtr& frame) {
+    int64_t time = frame->best_effort_timestamp;
+    if (time == AV_NOPTS_VALUE) time = first + (end - first) * index / packets;
+    ++index;
+    if (time - first > longest) return false;
+    if (have && !emitUntil(double(time))) {
+      failed = true;
+      return false;
+    }
+    av_frame_unref(current.get());
+    av_frame_move_ref(current.get(), frame.get());
+    have = true;
+    fittedCurrent = false;
+    return next < count;
+  };
+  int packetsSent = 0;
+  if (!current || !DecodeFrames(media, onFrame, packetsSent, error) || failed) return false;
+  if (!have) {
+    error = "no frame decoded";
+    return false;
+  }
+  return emitUntil(std::numeric_limits<double>::infinity());
 }

@@ -1,4 +1,5 @@
-// One picture file into a square texture for the walls: decoded with
+// One picture file into a square texture for the walls (or an animation
+// into a series of them): decoded with
 // FFmpeg's libraries, turned the way its EXIF orientation says, laid over the
 // show's background colour where it is transparent, and fitted to the
 // square by filling and cropping around the centre or by showing it whole
@@ -7,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "datagen/picture.h"
@@ -18,15 +20,30 @@ struct FitSettings {
   Rgb background{128, 128, 128};  // the fog's grey, behind every wall
   // Pictures with more pixels are refused before anything is decoded.
   uint64_t pixelBudget = 100'000'000;
+  // Still-picture files larger than this are refused before they are read:
+  // FFmpeg gathers a picture's whole file in memory before it decodes it.
+  // 8 bytes a pixel of the budget holds any picture within it, even
+  // uncompressed at 16 bits a channel with alpha.
+  uint64_t fileBudget = 800'000'000;
 };
 
 struct LoadedPicture {
-  Picture picture;   // size x size
-  std::string date;  // the date taken, "YYYY:MM:DD HH:MM:SS", when the file gives one
+  Picture picture;        // size x size, from the first frame
+  std::string date;       // the date taken, "YYYY:MM:DD HH:MM:SS", when the file gives one
+  bool animated = false;  // more than one frame: an animated GIF or PNG, or a video clip
 };
 
 // False with a short reason in `error` ("not a picture", "empty file", ...).
 bool LoadPicture(const std::string& path, const FitSettings& settings, LoadedPicture& loaded, std::string& error);
+
+// An animation or clip as `count` frames sampled evenly over its duration
+// (over its first five minutes at most): sample k shows the frame on screen
+// at the middle of the k-th of `count` equal parts of the time. Each is
+// fitted like a picture and handed to `take` in order as soon as it is
+// decoded, so only one frame is held at a time; `take` returns false to
+// stop. Gives the duration in `seconds`; false with a reason.
+bool LoadAnimation(const std::string& path, const FitSettings& settings, int count,
+                   const std::function<bool(int, const Picture&)>& take, double& seconds, std::string& error);
 
 // Makes FFmpeg's libraries quiet: the tool says what went wrong itself.
 void SilenceMediaLibraries();
