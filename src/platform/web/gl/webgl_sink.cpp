@@ -103,8 +103,8 @@ class WebGlSink : public GlSink {
     picture.hasPixels = pixels != nullptr;
     if (pixels) {
       // The bytes WebGL reads: every row padded to the alignment.
-      const size_t row = (size_t(width) * 3 + size_t(unpackAlignment) - 1) / size_t(unpackAlignment) *
-                         size_t(unpackAlignment);
+      const size_t row =
+          (size_t(width) * 3 + size_t(unpackAlignment) - 1) / size_t(unpackAlignment) * size_t(unpackAlignment);
       const auto* bytes = static_cast<const uint8_t*>(pixels);
       picture.pixels.assign(bytes, bytes + row * size_t(height));
     }
