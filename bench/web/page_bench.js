@@ -3,7 +3,10 @@
 //   first   navigation to frame 1 under the cover (a new tab each time,
 //           with the HTTP cache off, so nothing comes from a cache), against
 //           exec of the Linux build to its first frame written out;
-//           REPETITIONS pairs, the order swapped every pair.
+//           REPETITIONS pairs, the order swapped every pair. With
+//           QEB_WEB_PAGE_BEFORE, another build of the page (the one before a
+//           change) is timed in the same rounds, so the two pages share the
+//           machine's load: each round times the three in a rotating order.
 //   weight  every file the page downloads until the show runs, with sizes.
 //   pace    a whole show after the start click: the median time between the
 //           demo's frames against the median animation-frame period the
@@ -14,6 +17,7 @@
 //                       file named by its last argument (qeb-render-frames)
 //   QEB_NATIVE_DATA     the folder it runs in, holding the same data
 //   QEB_BENCH_REPS      repetitions (default 10)
+//   QEB_WEB_PAGE_BEFORE an earlier build of the page, for "first" (optional)
 'use strict';
 
 const { spawn } = require('node:child_process');
@@ -81,22 +85,24 @@ function nativeFirstFrame(command) {
   });
 }
 
-async function first(url) {
+async function first(url, beforeUrl) {
   const command = JSON.parse(process.env.QEB_NATIVE_FIRST);
   const repetitions = Number(process.env.QEB_BENCH_REPS || 10);
   const browser = await h.launchBrowser();
   const web = [];
   const native = [];
+  const before = [];
+  // The round's three measurements, in a rotating order: each one goes
+  // first, second and last equally often.
+  const runs = [
+    async () => web.push(await browserFirstFrame(browser, url)),
+    async () => native.push(await nativeFirstFrame(command)),
+  ];
+  if (beforeUrl) runs.push(async () => before.push(await browserFirstFrame(browser, beforeUrl)));
   try {
     await browserFirstFrame(browser, url); // the browser's own first start-up is not the page's
     for (let i = 0; i < repetitions; ++i) {
-      if (i % 2) {
-        native.push(await nativeFirstFrame(command));
-        web.push(await browserFirstFrame(browser, url));
-      } else {
-        web.push(await browserFirstFrame(browser, url));
-        native.push(await nativeFirstFrame(command));
-      }
+      for (let j = 0; j < runs.length; ++j) await runs[(i + j) % runs.length]();
     }
   } finally {
     await browser.close();
@@ -105,6 +111,11 @@ async function first(url) {
   console.log(`first frame, browser ms (min / median / max of ${repetitions}): ${summary(web, 0)}`);
   console.log(`first frame, native ms: ${summary(native, 0)}`);
   console.log(`first frame, ratio browser / native per pair: ${summary(ratios)}`);
+  if (beforeUrl) {
+    console.log(`first frame, page before, browser ms: ${summary(before, 0)}`);
+    console.log(`first frame, page before, ratio browser / native per pair: ${summary(before.map((b, i) => b / native[i]))}`);
+    console.log(`first frame, ratio page / page before per pair: ${summary(web.map((w, i) => w / before[i]))}`);
+  }
 }
 
 async function weight(url) {
@@ -177,12 +188,14 @@ async function pace(url) {
 
 (async () => {
   const server = await h.servePage(h.input('QEB_WEB_PAGE'));
+  const beforeServer = process.env.QEB_WEB_PAGE_BEFORE ? await h.servePage(h.input('QEB_WEB_PAGE_BEFORE')) : null;
   try {
     const which = { first, weight, pace }[process.argv[2]];
     if (!which) throw new Error('usage: node page_bench.js first|weight|pace');
-    await which(server.url);
+    await which(server.url, beforeServer && beforeServer.url);
   } finally {
     server.stop();
+    if (beforeServer) beforeServer.stop();
   }
 })().catch((error) => {
   console.error(error);

@@ -224,6 +224,8 @@ bool DestroyDemoWindow(WindowHandle hWnd) {
 
 void UseDemoPixelFormat(const PixelFormatDescriptor& descriptor) { chosenFormat = descriptor; }
 
+// The page's script made the first canvas' context already, with these
+// same attributes (index.html): keep the two in step.
 GlContext CreateGlContext(DeviceContext hDC) {
   if (!hDC) return nullptr;
   EmscriptenWebGLContextAttributes attributes;

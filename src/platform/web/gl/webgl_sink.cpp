@@ -5,9 +5,11 @@
 #include <emscripten/html5_webgl.h>
 #include <webgl/webgl1.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/web/gl/fixed_function_shader.h"
 #include "platform/web/gl/gl_layer.h"
@@ -82,23 +84,30 @@ class WebGlSink : public GlSink {
     ApplyFixedState(state);
     SetUniforms(state);
     if (state.texturing) {
+      HandOverPicture(state.texture);
       emscripten_glBindTexture(GL_TEXTURE_2D, Texture(state.texture));
     }
     emscripten_glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(GlVertex)), vertices, GL_STREAM_DRAW);
     emscripten_glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
   }
 
+  // The picture is kept here and handed to WebGL when a draw first uses
+  // it: the start-up uploads every picture of the show, and frame 1 draws
+  // with a few of them. What a draw samples is the same either way.
   void UploadTexture(GLuint name, GLsizei width, GLsizei height, GLint unpackAlignment, const void* pixels) override {
-    emscripten_glBindTexture(GL_TEXTURE_2D, Texture(name));
-    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
-    emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    // WebGL 1 samples a picture whose sides are not powers of two as black
-    // unless it is clamped; GL's repeat holds only on WebGL 2 and for
-    // power-of-two pictures.
-    const auto powerOfTwo = [](GLsizei side) { return side > 0 && (side & (side - 1)) == 0; };
-    const GLint wrap = webGl2_ || (powerOfTwo(width) && powerOfTwo(height)) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    Picture& picture = pictures_[name];
+    picture.width = width;
+    picture.height = height;
+    picture.unpackAlignment = unpackAlignment;
+    picture.pixels.clear();
+    picture.hasPixels = pixels != nullptr;
+    if (pixels) {
+      // The bytes WebGL reads: every row padded to the alignment.
+      const size_t row =
+          (size_t(width) * 3 + size_t(unpackAlignment) - 1) / size_t(unpackAlignment) * size_t(unpackAlignment);
+      const auto* bytes = static_cast<const uint8_t*>(pixels);
+      picture.pixels.assign(bytes, bytes + row * size_t(height));
+    }
   }
 
   void SetTextureParameter(GLuint name, GLenum parameter, GLint value) override {
@@ -107,6 +116,34 @@ class WebGlSink : public GlSink {
   }
 
  private:
+  struct Picture {
+    GLsizei width = 0, height = 0;
+    GLint unpackAlignment = 4;
+    bool hasPixels = false;
+    std::vector<uint8_t> pixels;
+  };
+
+  // Hands the picture uploaded last under the name to WebGL, if it has not
+  // been yet.
+  void HandOverPicture(GLuint name) {
+    auto found = pictures_.find(name);
+    if (found == pictures_.end()) return;
+    const Picture& picture = found->second;
+    const GLsizei width = picture.width, height = picture.height;
+    emscripten_glBindTexture(GL_TEXTURE_2D, Texture(name));
+    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, picture.unpackAlignment);
+    emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                            picture.hasPixels ? picture.pixels.data() : nullptr);
+    // WebGL 1 samples a picture whose sides are not powers of two as black
+    // unless it is clamped; GL's repeat holds only on WebGL 2 and for
+    // power-of-two pictures.
+    const auto powerOfTwo = [](GLsizei side) { return side > 0 && (side & (side - 1)) == 0; };
+    const GLint wrap = webGl2_ || (powerOfTwo(width) && powerOfTwo(height)) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    pictures_.erase(found);
+  }
+
   static constexpr const char* uniformNames[] = {
       "u_modelview",     "u_projection",    "u_normalMatrix", "u_colour",       "u_lighting",
       "u_sceneAmbient",  "u_materialAlpha", "u_lightEnabled", "u_lightAmbient", "u_lightDiffuse",
@@ -183,6 +220,7 @@ class WebGlSink : public GlSink {
   GLuint program_ = 0, buffer_ = 0;
   std::map<std::string, GLint> uniforms_;
   std::map<GLuint, GLuint> textures_;
+  std::map<GLuint, Picture> pictures_;  // uploaded, not yet handed to WebGL
   bool depthTest_ = false, blend_ = false;
   bool webGl2_ = false;
 };
