@@ -14,7 +14,9 @@ const char* const pageUsage =
     "  --data DIR     the data set; it is only read. Files and folders whose names\n"
     "                 start with a dot stay out, and so does whatever lies outside\n"
     "                 Data/ and its anim1, anim2 and anim3 folders but the files\n"
-    "                 beside Data/ (the demo reads nothing else)\n"
+    "                 beside Data/ (the demo reads nothing else), what a link\n"
+    "                 leads to outside DIR, names that are not UTF-8 and a file\n"
+    "                 over 2 GiB\n"
     "  -o OUT         the page's folder (also --output OUT), written beside its\n"
     "                 place and renamed into it when complete\n"
     "  --force        replace OUT if it is a page (it holds .qeb-web-page); any\n"
@@ -24,8 +26,9 @@ const char* const pageUsage =
     "  -h, --help     print this help and exit\n"
     "\n"
     "Exit status: 0 when the page was written, 2 for a wrong command line, a data\n"
-    "folder without Data/ or an OUT that may not be replaced, 1 when reading or\n"
-    "writing failed (nothing is left behind).\n";
+    "folder without Data/ or with more than a page can hold (2 GiB for the\n"
+    "soundtrack, 2 GiB for the rest), or an OUT that may not be replaced, 1 when\n"
+    "reading or writing failed (nothing is left behind).\n";
 
 PageParse ParsePageOptions(int argc, char** argv, PageOptions& options, std::string& message) {
   for (int i = 1; i < argc; ++i) {
