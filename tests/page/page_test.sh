@@ -98,7 +98,7 @@ huge-file|--data DATA -o OUT --program PROGRAM|huge|0|left out Data/map1.bmp: la
 more-than-a-page-holds|--data DATA -o OUT --program PROGRAM|too-much|2|more than the 2048 MiB a page can hold
 unwritable-parent|--data DATA -o OUT/page --program PROGRAM|file|1|cannot make a folder beside
 a-page|--data DATA -o OUT --program PROGRAM||0|its name is not UTF-8
-a-page-replaced|--data DATA -o OUT --program PROGRAM --force|page|0|
+a-page-replaced|--data=DATA --output=OUT --program PROGRAM --force|page|0|
 CASES
 
 # The page: the program's files, the data packed by name in the loaders'

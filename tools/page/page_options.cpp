@@ -38,23 +38,27 @@ PageParse ParsePageOptions(int argc, char** argv, PageOptions& options, std::str
       options.force = true;
       continue;
     }
+    // "--name FOLDER" or "--name=FOLDER".
+    const size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+    const std::string name = argument.substr(0, equals);
     std::string* value = nullptr;
-    if (argument == "--data") value = &options.data;
-    if (argument == "-o" || argument == "--output") value = &options.output;
-    if (argument == "--program") value = &options.program;
+    if (name == "--data") value = &options.data;
+    if (name == "-o" || name == "--output") value = &options.output;
+    if (name == "--program") value = &options.program;
     if (!value) {
       message = "unknown argument '" + argument + "'";
       return PageParse::error;
     }
-    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-      message = argument + " needs a folder";
+    const char* folder = equals != std::string::npos ? argv[i] + equals + 1 : i + 1 < argc ? argv[++i] : "";
+    if (folder[0] == '\0') {
+      message = name + " needs a folder";
       return PageParse::error;
     }
     if (!value->empty()) {
-      message = argument + " given twice";
+      message = name + " given twice";
       return PageParse::error;
     }
-    *value = argv[++i];
+    *value = folder;
   }
   if (options.data.empty()) {
     message = "no data set: give --data DIR, the folder that holds Data/";
