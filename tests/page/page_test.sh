@@ -58,6 +58,7 @@ while IFS='|' read -r name arguments before expected_code expected_text; do
     page) mkdir "$out" && touch "$out/.qeb-web-page" "$out/old.txt" ;;
     file) echo mine >"$out" ;;
     link) mkdir "$case_dir/elsewhere" && touch "$case_dir/elsewhere/.qeb-web-page" && ln -s elsewhere "$out" ;;
+    data-link) mv "$data/Data" "$case_dir/data-elsewhere" && ln -s ../data-elsewhere "$data/Data" ;;
     link-out) echo secret >"$case_dir/secret.txt" && ln -s ../../secret.txt "$data/Data/map1.bmp" ;;
     huge) truncate -s 3G "$data/Data/map1.bmp" ;;
     too-much) truncate -s 1500M "$data/Data/map1.bmp" "$data/Data/map2.bmp" ;;
@@ -93,7 +94,8 @@ other-folder-with-force|--data DATA -o OUT --program PROGRAM --force|other|2|is 
 file-with-force|--data DATA -o OUT --program PROGRAM --force|file|2|is not a page
 link-to-a-page-with-force|--data DATA -o OUT --program PROGRAM --force|link|2|is not a page
 no-program|--data DATA -o OUT --program DATA||1|the page's program is missing
-link-to-outside|--data DATA -o OUT --program PROGRAM|link-out|0|left out Data/map1.bmp: a link to outside the data set
+data-folder-a-link|--data DATA -o OUT --program PROGRAM|data-link|0|left out Data/notes/
+link-to-outside|--data DATA -o OUT --program PROGRAM|link-out|0|left out Data/map1.bmp: a link leads it outside the data set
 huge-file|--data DATA -o OUT --program PROGRAM|huge|0|left out Data/map1.bmp: larger than a page can hold
 more-than-a-page-holds|--data DATA -o OUT --program PROGRAM|too-much|2|more than the 2048 MiB a page can hold
 unwritable-parent|--data DATA -o OUT/page --program PROGRAM|file|1|cannot make a folder beside

@@ -49,7 +49,7 @@ bool IsUtf8(const std::string& text) {
 }
 
 struct Walk {
-  fs::path root;                               // the data folder, links resolved
+  std::vector<fs::path> roots;                 // the data folder and its Data/, links resolved
   std::map<std::string, PageFile> byName;      // sorted by the page's name
   std::map<std::string, std::string> spelled;  // each name's file as spelled below the data folder
   std::vector<std::string> leftOut;
@@ -74,17 +74,15 @@ struct Walk {
         leftOut.push_back(below + ": its name is not UTF-8");
         continue;
       }
-      // A page is published: a link may lead only to what the data set holds.
-      const fs::path real = fs::canonical(entry.path(), code);
-      if (!code && !Inside(real)) {
-        leftOut.push_back(below + ": a link to outside the data set");
-        continue;
-      }
       const fs::file_type type = entry.status(code).type();  // links followed
       if (type == fs::file_type::regular) {
-        const uint64_t size = entry.file_size(code);
+        // A page is published: a link may lead only to what the data set holds.
+        const fs::path real = fs::canonical(entry.path(), code);
+        const uint64_t size = code ? 0 : entry.file_size(code);
         if (code) {
           leftOut.push_back(below + ": " + code.message());
+        } else if (!Inside(real)) {
+          leftOut.push_back(below + ": a link leads it outside the data set");
         } else if (size > pagePackageLimit) {
           leftOut.push_back(below + ": larger than a page can hold");
         } else {
@@ -97,9 +95,15 @@ struct Walk {
             std::find_if(folders.begin(), folders.end(), [&](const std::string& f) { return Lower(f) == lower; });
         if (known == folders.end()) {
           leftOut.push_back(below + "/: the demo reads no files there");
-        } else if (!Folder(entry.path(), below, *known)) {
-          return false;
+          continue;
         }
+        // Data/ itself may be a link (the launcher takes one): where it
+        // leads belongs to the data set too.
+        if (folder.empty()) {
+          const fs::path real = fs::canonical(entry.path(), code);
+          if (!code) roots.push_back(real);
+        }
+        if (!Folder(entry.path(), below, *known)) return false;
       } else {
         leftOut.push_back(below + ": neither a file nor a folder");
       }
@@ -108,8 +112,9 @@ struct Walk {
   }
 
   bool Inside(const fs::path& real) const {
-    auto [rootEnd, ignored] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    return rootEnd == root.end();
+    return std::any_of(roots.begin(), roots.end(), [&](const fs::path& root) {
+      return std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first == root.end();
+    });
   }
 
   void File(const PageFile& file, const std::string& below) {
@@ -147,7 +152,7 @@ const std::vector<std::string>& PageFolders() {
 bool ListPageFiles(const fs::path& data, PageFiles& files, std::string& error) {
   Walk walk;
   std::error_code code;
-  walk.root = fs::canonical(data, code);
+  walk.roots.push_back(fs::canonical(data, code));
   if (code) {
     error = "cannot read the folder " + data.string() + ": " + code.message();
     return false;

@@ -31,11 +31,11 @@ const std::vector<std::string>& PageFolders();
 
 // Lists `data`'s files, by name. Names starting with a dot stay out
 // silently; folders other than PageFolders() (in any letter case), what is
-// neither a file nor a folder, what a link leads to outside `data`, names
-// that are not UTF-8 (a page spells its names in it) and files larger than
-// pagePackageLimit are listed in leftOut. A folder spelled
-// otherwise is packed under the page's spelling, which the demo's letter-case
-// matching reads the same; of two files that then share a name, the one
-// spelled as the page spells it is kept. False with a reason when a folder
-// cannot be read.
+// neither a file nor a folder, files a link leads outside `data` and outside
+// where its Data/ leads (it may be a link), names that are not UTF-8 (a
+// page spells its names in it) and files larger than pagePackageLimit are
+// listed in leftOut. A folder spelled otherwise is packed under the page's
+// spelling, which the demo's letter-case matching reads the same; of two
+// files that then share a name, the one spelled as the page spells it is
+// kept. False with a reason when a folder cannot be read.
 bool ListPageFiles(const std::filesystem::path& data, PageFiles& files, std::string& error);
