@@ -8,7 +8,8 @@
 #   2. a show made by qeb-make from pictures and a song written here, and
 #      its page written by "qeb page" from a staged install of the packages
 #      qeb and qeb-web (the native build, configured with QEB_WEB_BUILD
-#      naming build/wasm-release, installs them);
+#      naming build/wasm-release, installs them), and that page without
+#      its soundtrack's file list;
 #   3. the WebAssembly unit tests under node (ctest in build/wasm-tests):
 #      the shared suites that need no window and the GL layer's own tests;
 #   4. the pages in headless Chromium (tests/web, node's test runner and
@@ -98,6 +99,8 @@ with wave.open(made + "/song.wav", "wb") as song:
 PY
 "$native/tools/make/qeb-make" "$made/pictures" --music "$made/song.wav" --title "Page Test" -o "$made/show" >/dev/null
 "$made/installed/games/qeb" page --data "$made/show" -o "$work/pages/made"
+cp -r "$work/pages/made" "$work/pages/made-no-list"
+rm "$work/pages/made-no-list/qeb-soundtrack.data.js.metadata"
 (cd "$made/show" && "$root/scripts/with-xvfb.sh" --screen 640x480x24 -- \
   "$root/$native/tools/framegrab/qeb-render-frames" "1:$root/$work/native/made-tick-1.png")
 
@@ -115,6 +118,7 @@ export QEB_WEB_PAGE_NO_MP3=$work/pages/no-mp3
 export QEB_WEB_PAGE_NO_PICTURES=$work/pages/no-pictures
 export QEB_WEB_PAGE_LONG_MP3=$work/pages/long-mp3
 export QEB_WEB_PAGE_MADE=$work/pages/made
+export QEB_WEB_PAGE_MADE_NO_LIST=$work/pages/made-no-list
 export QEB_NATIVE_FRAMES=$work/native
 export QEB_WEB_ARTIFACTS=$work/artifacts
 # One file at a time: each drives a browser of its own, and the machine may

@@ -128,6 +128,7 @@ page-not-installed|page -o site|0|127|-||install the package qeb-web
 page-stand-in|page -o site --force|2|2|CALLER|--data DATA -o site --force|
 page-data-before|--data other page -o site|0|0|CALLER|--data other -o site|
 page-data-after|page --data other -o site|0|0|CALLER|--data other -o site|
+page-data-after-with-equals|page --data=other -o site|0|0|CALLER|--data=other -o site|
 page-data-twice|--data other page --data other -o site|0|2|-||--data given twice
 page-own-help|page --help|0|0|CALLER|--data DATA --help|
 EOF_CASES

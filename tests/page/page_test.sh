@@ -21,11 +21,12 @@ printf '%s\n' '<html><head>' '<meta property="og:image" content="preview.png">' 
   '</head></html>' >"$program/index.html"
 
 # The data set: an opening picture (2x1, 24 bits), a file in an animation
-# folder spelled in capitals, a soundtrack, a note beside Data/, hidden files
-# and a folder the demo does not read.
+# folder spelled in capitals and a link to it from another, a soundtrack, a
+# note beside Data/, files whose names JSON escapes or that are not UTF-8,
+# hidden files and a folder the demo does not read.
 data_set() {
   local data=$1
-  mkdir -p "$data/Data/ANIM1" "$data/.git" "$data/Data/notes"
+  mkdir -p "$data/Data/ANIM1" "$data/Data/anim2" "$data/.git" "$data/Data/notes"
   python3 - "$data/Data/begin.bmp" <<'PY'
 import struct, sys
 pixels = bytes([255, 0, 0, 0, 255, 0, 0, 0])  # blue, green, row padding
@@ -34,6 +35,9 @@ with open(sys.argv[1], "wb") as f:
     f.write(b"BM" + struct.pack("<IHHI", 14 + 40 + len(pixels), 0, 0, 54) + header + pixels)
 PY
   echo frame >"$data/Data/ANIM1/anim_1.bmp"
+  ln -s ../ANIM1/anim_1.bmp "$data/Data/anim2/anim_1.bmp"
+  printf 'odd\n' >"$data/Data/"$'a "quoted\\ name\t.txt'
+  echo latin-1 >"$data/Data/"$'caf\xe9.bmp'
   echo song >"$data/Data/demo.mp3"
   echo note >"$data/qeb-make.txt"
   echo hidden >"$data/Data/.hidden.bmp"
@@ -54,10 +58,13 @@ while IFS='|' read -r name arguments before expected_code expected_text; do
     page) mkdir "$out" && touch "$out/.qeb-web-page" "$out/old.txt" ;;
     file) echo mine >"$out" ;;
     link) mkdir "$case_dir/elsewhere" && touch "$case_dir/elsewhere/.qeb-web-page" && ln -s elsewhere "$out" ;;
-    unreadable) ln -s /proc/self/mem "$data/Data/map1.bmp" ;;
+    data-link) mv "$data/Data" "$case_dir/data-elsewhere" && ln -s ../data-elsewhere "$data/Data" ;;
+    link-out) echo secret >"$case_dir/secret.txt" && ln -s ../../secret.txt "$data/Data/map1.bmp" ;;
+    huge) truncate -s 3G "$data/Data/map1.bmp" ;;
+    too-much) truncate -s 1500M "$data/Data/map1.bmp" "$data/Data/map2.bmp" ;;
   esac
   before_state=$(cd "$case_dir" && find . -path ./show -prune -o -print0 | sort -z | xargs -0 ls -ld --time-style=+ 2>&1)
-  data_sum=$(cd "$data" && find . -type f ! -name map1.bmp -print0 | sort -z | xargs -0 sha1sum)
+  data_sum=$(cd "$data" && find . -type f ! -name 'map?.bmp' -print0 | sort -z | xargs -0 sha1sum)
   arguments=${arguments//OUT/$out}
   arguments=${arguments//DATA/$data}
   arguments=${arguments//PROGRAM/$program}
@@ -67,7 +74,7 @@ while IFS='|' read -r name arguments before expected_code expected_text; do
   [ "$code" = "$expected_code" ] || fail "$name: exit code $code, expected $expected_code ($(cat "$case_dir.err"))"
   [ -z "$expected_text" ] || grep -qF -- "$expected_text" "$case_dir.err" ||
     fail "$name: standard error lacks '$expected_text': $(cat "$case_dir.err")"
-  [ "$data_sum" = "$(cd "$data" && find . -type f ! -name map1.bmp -print0 | sort -z | xargs -0 sha1sum)" ] ||
+  [ "$data_sum" = "$(cd "$data" && find . -type f ! -name 'map?.bmp' -print0 | sort -z | xargs -0 sha1sum)" ] ||
     fail "$name: the data set changed"
   leftovers=$(find "$case_dir" "$data" -name '*.qeb-page-*')
   [ -z "$leftovers" ] || fail "$name: temporary folders left: $leftovers"
@@ -87,10 +94,13 @@ other-folder-with-force|--data DATA -o OUT --program PROGRAM --force|other|2|is 
 file-with-force|--data DATA -o OUT --program PROGRAM --force|file|2|is not a page
 link-to-a-page-with-force|--data DATA -o OUT --program PROGRAM --force|link|2|is not a page
 no-program|--data DATA -o OUT --program DATA||1|the page's program is missing
-unreadable-file|--data DATA -o OUT --program PROGRAM|unreadable|1|cannot read
+data-folder-a-link|--data DATA -o OUT --program PROGRAM|data-link|0|left out Data/notes/
+link-to-outside|--data DATA -o OUT --program PROGRAM|link-out|0|left out Data/map1.bmp: a link leads it outside the data set
+huge-file|--data DATA -o OUT --program PROGRAM|huge|0|left out Data/map1.bmp: larger than a page can hold
+more-than-a-page-holds|--data DATA -o OUT --program PROGRAM|too-much|2|more than the 2048 MiB a page can hold
 unwritable-parent|--data DATA -o OUT/page --program PROGRAM|file|1|cannot make a folder beside
-a-page|--data DATA -o OUT --program PROGRAM||0|left out Data/notes/
-a-page-replaced|--data DATA -o OUT --program PROGRAM --force|page|0|
+a-page|--data DATA -o OUT --program PROGRAM||0|its name is not UTF-8
+a-page-replaced|--data=DATA --output=OUT --program PROGRAM --force|page|0|
 CASES
 
 # The page: the program's files, the data packed by name in the loaders'
@@ -115,7 +125,8 @@ def check(package, expected):
         source = {"/Data/anim1/anim_1.bmp": "Data/ANIM1/anim_1.bmp"}.get(f["filename"], f["filename"][1:])
         assert blob[f["start"]:f["end"]] == open(os.path.join(data, source), "rb").read(), f
     assert meta["files"][-1]["end"] == len(blob), package
-check("qeb.data", ["/Data/begin.bmp", "/Data/anim1/anim_1.bmp", "/qeb-make.txt"])
+check("qeb.data", ["/Data/begin.bmp", "/Data/anim1/anim_1.bmp", "/Data/anim2/anim_1.bmp",
+                   '/Data/a "quoted\\ name\t.txt', "/qeb-make.txt"])
 check("qeb-soundtrack.data", ["/Data/demo.mp3"])
 PY
 [ "$(head -c 24 "$site/preview.png" | tail -c 8 | od -An -tx1 | tr -d ' ')" = 0000000200000001 ] ||
@@ -124,6 +135,8 @@ grep -qF '<meta property="og:image:width" content="2">' "$site/index.html" &&
   grep -qF '<meta property="og:image:height" content="1">' "$site/index.html" ||
   fail "a-page: the link preview's size: $(grep og: "$site/index.html")"
 grep -q "serve it" "$work/a-page.out" || fail "a-page: says nothing of the page: $(cat "$work/a-page.out")"
+grep -qF "left out Data/notes/" "$work/a-page.err" || fail "a-page: Data/notes/ not named: $(cat "$work/a-page.err")"
+grep -q secret "$work/link-to-outside/site/qeb.data" && fail "link-to-outside: the file outside is in the page"
 [ ! -e "$work/a-page-replaced/site/old.txt" ] && [ -f "$work/a-page-replaced/site/qeb.data" ] ||
   fail "a-page-replaced: the old page was not replaced"
 

@@ -3,6 +3,8 @@
 //   QEB_WEB_PAGE_NO_MP3       the default data without Data/demo.mp3
 //   QEB_WEB_PAGE_NO_PICTURES  the default data without any .bmp file
 //   QEB_WEB_PAGE_LONG_MP3     the default data with 40 minutes of MP3 at 8 kbit/s
+//   QEB_WEB_PAGE_MADE_NO_LIST the page qeb page wrote, without its soundtrack's
+//                             file list (qeb-soundtrack.data.js.metadata)
 //   QEB_WEB_PAGE              the default page
 'use strict';
 
@@ -17,6 +19,12 @@ const cases = [
   {
     name: 'no soundtrack',
     page: 'QEB_WEB_PAGE_NO_MP3',
+    box: ['MP3Player', 'Er is geen file aanwezig met de naam : Data/demo.mp3'],
+    exitCode: 1,
+  },
+  {
+    name: 'its soundtrack\'s file list missing from a page by qeb page',
+    page: 'QEB_WEB_PAGE_MADE_NO_LIST',
     box: ['MP3Player', 'Er is geen file aanwezig met de naam : Data/demo.mp3'],
     exitCode: 1,
   },

@@ -1,5 +1,10 @@
 #include "file_package.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -49,6 +54,25 @@ std::string PackageId(const std::string& files) {
                 (uint32_t(low >> 48) & 0x3fff) | 0x8000, uint64_t(low & 0xffffffffffffULL));
   return id;
 }
+
+// Opens a file that was listed as a regular one. Whatever stands there now
+// is opened without waiting (a pipe put in its place would wait for a
+// writer) and refused unless it is a regular file; null with a reason.
+FILE* OpenListed(const std::filesystem::path& path, std::string& error) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat status;
+  if (descriptor < 0 || fstat(descriptor, &status) != 0) {
+    error = "cannot read " + path.string() + ": " + std::strerror(errno);
+  } else if (!S_ISREG(status.st_mode)) {
+    error = "cannot read " + path.string() + ": it is no longer a file";
+  } else if (FILE* file = fdopen(descriptor, "rb")) {
+    return file;
+  } else {
+    error = "cannot read " + path.string() + ": " + std::strerror(errno);
+  }
+  if (descriptor >= 0) close(descriptor);
+  return nullptr;
+}
 }  // namespace
 
 bool WritePackage(const std::vector<PageFile>& files, const std::filesystem::path& data,
@@ -62,14 +86,16 @@ bool WritePackage(const std::vector<PageFile>& files, const std::filesystem::pat
   uint64_t offset = 0;
   std::vector<char> buffer(1 << 20);
   for (const PageFile& file : files) {
-    File in(std::fopen(file.source.c_str(), "rb"), std::fclose);
-    if (!in) {
-      error = "cannot read " + file.source.string() + ": " + std::strerror(errno);
-      return false;
-    }
+    File in(OpenListed(file.source, error), std::fclose);
+    if (!in) return false;
+    // No more than was listed: a file that grows meanwhile cannot take
+    // the package beyond its bound.
     const uint64_t start = offset;
+    uint64_t left = file.size;
     size_t got;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), in.get())) > 0) {
+    while (left > 0 &&
+           (got = std::fread(buffer.data(), 1, size_t(std::min<uint64_t>(buffer.size(), left)), in.get())) > 0) {
+      left -= got;
       if (std::fwrite(buffer.data(), 1, got, out.get()) != got) {
         error = "cannot write " + data.string() + ": " + std::strerror(errno);
         return false;

@@ -113,6 +113,15 @@ int MakePage(const PageOptions& options) {
     return 1;
   }
   for (const std::string& out : files.leftOut) Say("left out " + out);
+  for (const std::vector<PageFile>* package : {&files.program, &files.soundtrack}) {
+    uint64_t bytes = 0;
+    for (const PageFile& file : *package) bytes += file.size;
+    if (bytes > pagePackageLimit) {
+      Say(options.data + ": the files come to " + std::to_string(bytes >> 20) + " MiB, more than the " +
+          std::to_string(pagePackageLimit >> 20) + " MiB a page can hold");
+      return 2;
+    }
+  }
 
   HandleEndingSignals();
   ShowFolder folder;

@@ -3,13 +3,19 @@
 // needs before its first frame.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+// The most a package of a page may hold: a browser holds each one whole in
+// a single buffer, and 2 GiB is what a page can count on in any of them.
+constexpr uint64_t pagePackageLimit = uint64_t(2) << 30;
+
 struct PageFile {
   std::filesystem::path source;
-  std::string name;  // in the page's file system: "/Data/begin.bmp"
+  std::string name;   // in the page's file system: "/Data/begin.bmp"
+  uint64_t size = 0;  // when listed; no more is packed
 };
 
 struct PageFiles {
@@ -24,10 +30,12 @@ struct PageFiles {
 const std::vector<std::string>& PageFolders();
 
 // Lists `data`'s files, by name. Names starting with a dot stay out
-// silently; folders other than PageFolders() (in any letter case) and what
-// is neither a file nor a folder are listed in leftOut. A folder spelled
-// otherwise is packed under the page's spelling, which the demo's letter-case
-// matching reads the same; of two files that then share a name, the one
-// spelled as the page spells it is kept. False with a reason when a folder
-// cannot be read.
+// silently; folders other than PageFolders() (in any letter case), what is
+// neither a file nor a folder, files a link leads outside `data` and outside
+// where its Data/ leads (it may be a link), names that are not UTF-8 (a
+// page spells its names in it) and files larger than pagePackageLimit are
+// listed in leftOut. A folder spelled otherwise is packed under the page's
+// spelling, which the demo's letter-case matching reads the same; of two
+// files that then share a name, the one spelled as the page spells it is
+// kept. False with a reason when a folder cannot be read.
 bool ListPageFiles(const std::filesystem::path& data, PageFiles& files, std::string& error);

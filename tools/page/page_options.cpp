@@ -14,7 +14,9 @@ const char* const pageUsage =
     "  --data DIR     the data set; it is only read. Files and folders whose names\n"
     "                 start with a dot stay out, and so does whatever lies outside\n"
     "                 Data/ and its anim1, anim2 and anim3 folders but the files\n"
-    "                 beside Data/ (the demo reads nothing else)\n"
+    "                 beside Data/ (the demo reads nothing else), files a link\n"
+    "                 leads outside DIR (Data/ itself may be a link), names that\n"
+    "                 are not UTF-8 and a file over 2 GiB\n"
     "  -o OUT         the page's folder (also --output OUT), written beside its\n"
     "                 place and renamed into it when complete\n"
     "  --force        replace OUT if it is a page (it holds .qeb-web-page); any\n"
@@ -24,8 +26,9 @@ const char* const pageUsage =
     "  -h, --help     print this help and exit\n"
     "\n"
     "Exit status: 0 when the page was written, 2 for a wrong command line, a data\n"
-    "folder without Data/ or an OUT that may not be replaced, 1 when reading or\n"
-    "writing failed (nothing is left behind).\n";
+    "folder without Data/ or with more than a page can hold (2 GiB for the\n"
+    "soundtrack, 2 GiB for the rest), or an OUT that may not be replaced, 1 when\n"
+    "reading or writing failed (nothing is left behind).\n";
 
 PageParse ParsePageOptions(int argc, char** argv, PageOptions& options, std::string& message) {
   for (int i = 1; i < argc; ++i) {
@@ -35,23 +38,27 @@ PageParse ParsePageOptions(int argc, char** argv, PageOptions& options, std::str
       options.force = true;
       continue;
     }
+    // "--name FOLDER" or "--name=FOLDER".
+    const size_t equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+    const std::string name = argument.substr(0, equals);
     std::string* value = nullptr;
-    if (argument == "--data") value = &options.data;
-    if (argument == "-o" || argument == "--output") value = &options.output;
-    if (argument == "--program") value = &options.program;
+    if (name == "--data") value = &options.data;
+    if (name == "-o" || name == "--output") value = &options.output;
+    if (name == "--program") value = &options.program;
     if (!value) {
       message = "unknown argument '" + argument + "'";
       return PageParse::error;
     }
-    if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-      message = argument + " needs a folder";
+    const char* folder = equals != std::string::npos ? argv[i] + equals + 1 : i + 1 < argc ? argv[++i] : "";
+    if (folder[0] == '\0') {
+      message = name + " needs a folder";
       return PageParse::error;
     }
     if (!value->empty()) {
-      message = argument + " given twice";
+      message = name + " given twice";
       return PageParse::error;
     }
-    *value = argv[++i];
+    *value = folder;
   }
   if (options.data.empty()) {
     message = "no data set: give --data DIR, the folder that holds Data/";
