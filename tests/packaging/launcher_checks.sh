@@ -120,6 +120,10 @@ capture-output-between-options|capture --size 960x720 --to 900 sub/clip.mkv --lo
 capture-value-missing|capture out.mp4 --fps|0|0|DATA|CALLER/out.mp4 --fps|
 capture-two-outputs|capture a.mp4 b.mp4|0|0|DATA|CALLER/a.mp4 CALLER/b.mp4|
 capture-in-a-linked-folder|--data linked-data capture clip.mp4|0|0|LINKED|CALLER/clip.mp4|
+capture-data-after|capture --data other clip.mp4|0|0|OTHER|CALLER/clip.mp4|
+capture-data-after-with-equals|capture --fps 30 --data=other clip.mp4|0|0|OTHER|--fps 30 CALLER/clip.mp4|
+capture-data-twice|--data other capture --data other clip.mp4|0|2|-||--data given twice
+capture-data-after-without-folder|capture clip.mp4 --data|0|2|-||needs a folder
 make-not-installed|make pictures -o show|0|127|-||install the package qeb-make
 make-stand-in|make pictures --title Hi -o show|2|2|CALLER|pictures --title Hi -o show|
 make-own-help|make --help|0|0|CALLER|--help|
