@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,9 +29,7 @@ const char* const programFiles[] = {"index.html", "qeb.js", "qeb.wasm", "qeb.dat
 bool HasDataFolder(const fs::path& data) {
   std::error_code code;
   for (fs::directory_iterator it(data, code), end; !code && it != end; it.increment(code)) {
-    std::string name = it->path().filename().string();
-    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (name == "data" && it->is_directory(code)) return true;
+    if (Lower(it->path().filename().string()) == "data" && it->is_directory(code)) return true;
   }
   return false;
 }
@@ -150,9 +147,7 @@ int MakePage(const PageOptions& options) {
   PreviewSize preview;
   const PageFile* opening = nullptr;
   for (const PageFile& file : files.program) {
-    std::string name = file.name;
-    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (name == "/data/begin.bmp") opening = &file;
+    if (Lower(file.name) == "/data/begin.bmp") opening = &file;
   }
   if (!opening) {
     Say("no Data/begin.bmp: the page has no preview picture for shared links");

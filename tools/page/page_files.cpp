@@ -7,12 +7,12 @@
 
 namespace fs = std::filesystem;
 
-namespace {
 std::string Lower(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
+namespace {
 bool IsSoundtrack(const std::string& name) { return name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".mp3"; }
 
 // Whether `text` is well-formed UTF-8: no stray or missing continuation

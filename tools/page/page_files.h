@@ -25,6 +25,10 @@ struct PageFiles {
   std::vector<std::string> leftOut;
 };
 
+// `text` in lower case (ASCII letters only), for the demo's letter-case
+// matching of data file names.
+std::string Lower(std::string text);
+
 // The folders the page's loaders create, as the demo spells them
 // ("Data", "Data/anim1", ...).
 const std::vector<std::string>& PageFolders();
