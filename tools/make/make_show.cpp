@@ -264,19 +264,20 @@ int MakeShow(const MakeOptions& options) {
   for (size_t i : usable) {
     if (!candidates[i].sampled) stills.push_back(i);
   }
-  std::vector<int> freeSlots;
-  for (int slot = int(seriesSource.size()) * seriesLength; slot < pictureSlots; ++slot) freeSlots.push_back(slot);
+  // The still pictures take the places after the animations' series.
+  const int firstStillSlot = int(seriesSource.size()) * seriesLength;
+  const int stillSlots = pictureSlots - firstStillSlot;
   // Only animations, fewer than the series: their first frames fill the others.
-  if (stills.empty() && !freeSlots.empty()) stills = seriesSource;
+  if (stills.empty() && stillSlots > 0) stills = seriesSource;
 
-  const std::vector<int> plan = PlanSlots(int(stills.size()), int(freeSlots.size()));
+  const std::vector<int> plan = PlanSlots(int(stills.size()), stillSlots);
   const std::set<int> shown(plan.begin(), plan.end());
   std::vector<std::string> leftOut;
   for (int i = 0; i < int(stills.size()); ++i) {
     if (!shown.count(i)) leftOut.push_back(candidates[stills[size_t(i)]].path);
   }
   if (!leftOut.empty()) {
-    Say(std::to_string(stills.size()) + " pictures for " + std::to_string(freeSlots.size()) + " places; left out " +
+    Say(std::to_string(stills.size()) + " pictures for " + std::to_string(stillSlots) + " places; left out " +
         std::to_string(leftOut.size()) + ":");
     for (const std::string& path : leftOut) Say("  left out " + path);
   }
@@ -311,7 +312,7 @@ int MakeShow(const MakeOptions& options) {
       note << "  " << SlotFile(slot) << "  " << animation.path << sample << "\n";
       continue;
     }
-    const size_t candidate = stills[size_t(plan[size_t(slot - freeSlots.front())])];
+    const size_t candidate = stills[size_t(plan[size_t(slot - firstStillSlot)])];
     ok = ReadStaged(StagedPath(folder.Path(), candidate), options.size, picture) &&
          WriteBytes(data + SlotFile(slot), EncodeBmp24(picture));
     note << "  " << SlotFile(slot) << "  " << candidates[candidate].path << "\n";
