@@ -207,7 +207,10 @@ int MakeShow(const MakeOptions& options) {
 
   HandleEndingSignals();
   ShowFolder folder;
-  if (!folder.Create(options.output, problem) || !fs::create_directories(folder.Path() + "/staging", error)) {
+  // Folders inside the one being made are made one level at a time: if an
+  // ending signal has just renamed it away, a recursive make would bring it
+  // back under its old name and leave it behind.
+  if (!folder.Create(options.output, problem) || !fs::create_directory(folder.Path() + "/staging", error)) {
     Say(problem.empty() ? "cannot make a folder beside " + options.output : problem);
     return 1;
   }
@@ -291,8 +294,8 @@ int MakeShow(const MakeOptions& options) {
                                                  : "given")
        << "; fit: " << (options.fit == PictureFit::cover ? "cover" : "contain") << "; size: " << options.size << "\n";
   note << "Room: " << (options.room.empty() ? "the default room" : options.room) << "\n";
-  bool ok = fs::create_directories(data + "anim1", error) && fs::create_directories(data + "anim2", error) &&
-            fs::create_directories(data + "anim3", error);
+  bool ok = fs::create_directory(data, error) && fs::create_directory(data + "anim1", error) &&
+            fs::create_directory(data + "anim2", error) && fs::create_directory(data + "anim3", error);
   if (!ok) Say("cannot make the folders in " + data);
   if (!seriesSource.empty()) {
     note << "Animations: the first in the show's order take the series, up to two beside still pictures and "
