@@ -64,5 +64,9 @@ std::string ResolveDataPath(const char* path) {
 
 FILE* OpenDataFile(const char* path, const char* mode) {
   if (!path) return nullptr;
+  // The path as written first: resolving its spelling costs a look at the
+  // disk (a file system call each, and more in the browser's), which a path
+  // that exists as written does not need.
+  if (FILE* file = OpenRegularFile(path, mode)) return file;
   return OpenRegularFile(ResolveDataPath(path).c_str(), mode);
 }
