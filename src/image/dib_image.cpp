@@ -289,7 +289,10 @@ uint16_t ColourTableEntries(const uint8_t* dibHeader) {
   }
 }
 
-RgbImage* LoadDibImage(const char* path, uint64_t pixelAllowance) {
+namespace {
+
+// Opens and decodes the file; reports what went wrong only when asked to.
+RgbImage* Load(const char* path, uint64_t pixelAllowance, bool report) {
   // The path as written first: resolving its spelling costs a look at the
   // disk, which a path that exists as written does not need.
   uint64_t size = 0;
@@ -297,12 +300,13 @@ RgbImage* LoadDibImage(const char* path, uint64_t pixelAllowance) {
   if (path && !stream) stream.reset(OpenRawFile(ResolveDataPath(path).c_str(), &size));
   // An empty file fails like a missing one.
   if (!stream || size == 0) {
-    ReportCannotOpen(path);
+    if (report) ReportCannotOpen(path);
     return nullptr;
   }
   DibFile file(stream.get(), size);
   Failure failure = Failure::none;
   RgbImage* image = DecodeDib(file, pixelAllowance, &failure);
+  if (!report) return image;
   switch (failure) {
     case Failure::none:
       break;
@@ -321,3 +325,9 @@ RgbImage* LoadDibImage(const char* path, uint64_t pixelAllowance) {
   }
   return image;
 }
+
+}  // namespace
+
+RgbImage* LoadDibImage(const char* path, uint64_t pixelAllowance) { return Load(path, pixelAllowance, true); }
+
+RgbImage* LoadDibImageQuietly(const char* path, uint64_t pixelAllowance) { return Load(path, pixelAllowance, false); }

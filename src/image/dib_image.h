@@ -26,6 +26,8 @@
 // picture of more than `pixelAllowance` pixels is refused before anything is
 // allocated for it.
 RgbImage* LoadDibImage(const char* path, uint64_t pixelAllowance = UINT64_MAX);
+// The same without any message: null for every failure.
+RgbImage* LoadDibImageQuietly(const char* path, uint64_t pixelAllowance = UINT64_MAX);
 
 // The number of colour-table entries that follow a DIB header: the colours
 // used when an info header gives them (low 16 bits), else 2, 16 or 256 for 1,

@@ -54,3 +54,14 @@ RgbImage* LoadBitmapFile(const char* path, uint64_t pixelAllowance = UINT64_MAX)
 // textureBankPixelBudget; 1 when at least one decoded, else 0. Needs a
 // current GL context.
 int LoadTextures();
+
+// Splits the next LoadTextures, so that the opening frame can be drawn
+// sooner (the browser's page asks for this): it reads only the pictures that
+// frame shows (the four maps and begin), and FinishLoadingTextures, called
+// before any other frame, reads the rest. The bank, the messages and their
+// order come out as from the whole load, only later. When one of the five is
+// missing or does not decode, the load is whole after all.
+void SplitNextTextureLoad();
+// The rest of a split load, with the same GL context current; nothing when
+// no load is waiting for it.
+void FinishLoadingTextures();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -218,6 +220,129 @@ INSTANTIATE_TEST_SUITE_P(Files, PixelBudget,
                              // Two of them fill the budget exactly: the rest is refused.
                              BudgetCase{"Side4096", 4096, 5, 2, 4}),
                          [](const testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
+
+// A load split for the opening frame ends as the whole load does: the same
+// picture, or none, in every slot and the same messages in the same order.
+// The split happens when the opening frame's five pictures decode; then only
+// those five are in the bank, and no message has been shown, until the rest
+// is read.
+struct SplitCase {
+  const char* name;
+  std::function<void()> writeFiles;
+  bool split;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+
+void WriteAllPictures() {
+  for (int slot = 0; slot < textureBankImages; ++slot) WriteTestFile(SlotFile(slot), SlotPicture(slot));
+}
+
+const Bytes notBmp = {'n', 'o', 't', ' ', 'B', 'M', 'P', '!'};
+
+// What the bank holds after a load: each slot's picture, or nothing, and the
+// messages shown.
+struct BankContents {
+  int loaded;
+  std::vector<std::optional<RecordedTexture>> slots;
+  std::vector<std::string> messages;
+};
+
+class SplitLoad : public TextureBankTest, public testing::WithParamInterface<SplitCase> {
+ protected:
+  void Restart() {
+    ResetGlRecorder();
+    AnswerMessageBoxesFromScript();
+    textureBank = TextureBank{};
+  }
+  // A slot whose texture has no image (never given one, or given an empty
+  // one) is drawn without texturing either way.
+  BankContents Contents(int loaded) {
+    BankContents contents{loaded, {}, {}};
+    for (int slot = 0; slot < textureBankImages; ++slot) {
+      const RecordedTexture* texture = TextureNamed(textureBank.names[slot]);
+      const bool image = texture && texture->width > 0 && texture->height > 0;
+      contents.slots.push_back(image ? std::optional<RecordedTexture>(*texture) : std::nullopt);
+    }
+    for (const ShownMessageBox& box : answeredMessageBoxes.shown) contents.messages.push_back(box.text);
+    return contents;
+  }
+};
+
+TEST_P(SplitLoad, EndsAsTheWholeLoadDoes) {
+  GetParam().writeFiles();
+  const BankContents whole = Contents(LoadTextures());
+
+  Restart();
+  SplitNextTextureLoad();
+  const int loaded = LoadTextures();
+  const BankContents opening = Contents(loaded);
+  if (GetParam().split) {
+    EXPECT_TRUE(opening.messages.empty());
+    for (int slot = 0; slot < textureBankImages; ++slot) {
+      const bool shownFirst = slot <= TextureSlot::map4 || slot == TextureSlot::begin;
+      EXPECT_EQ(opening.slots[slot].has_value(), shownFirst) << SlotFile(slot);
+    }
+  } else {
+    EXPECT_EQ(opening.messages, whole.messages);
+  }
+  const size_t callsBeforeRest = glRecorder.calls.size();
+  FinishLoadingTextures();
+  if (!GetParam().split) {
+    EXPECT_EQ(glRecorder.calls.size(), callsBeforeRest);
+  }
+  const BankContents split = Contents(loaded);
+
+  EXPECT_EQ(split.loaded, whole.loaded);
+  EXPECT_EQ(split.messages, whole.messages);
+  for (int slot = 0; slot < textureBankImages; ++slot) {
+    ASSERT_EQ(split.slots[slot].has_value(), whole.slots[slot].has_value()) << SlotFile(slot);
+    if (!whole.slots[slot]) continue;
+    EXPECT_EQ(split.slots[slot]->width, whole.slots[slot]->width) << SlotFile(slot);
+    EXPECT_EQ(split.slots[slot]->height, whole.slots[slot]->height) << SlotFile(slot);
+    EXPECT_EQ(split.slots[slot]->pixels, whole.slots[slot]->pixels) << SlotFile(slot);
+  }
+  // A later load is whole again.
+  Restart();
+  EXPECT_EQ(Contents(LoadTextures()).messages, whole.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SplitLoad,
+                         testing::Values(SplitCase{"AllPictures", WriteAllPictures, true},
+                                         SplitCase{"BrokenAnimationFrames",
+                                                   [] {
+                                                     WriteAllPictures();
+                                                     WriteTestFile(SlotFile(50), notBmp);
+                                                     Bytes cut = SlotPicture(90);
+                                                     cut.resize(cut.size() - 2);
+                                                     WriteTestFile(SlotFile(90), cut);
+                                                   },
+                                                   true},
+                                         SplitCase{"BrokenMap",
+                                                   [] {
+                                                     WriteAllPictures();
+                                                     WriteTestFile(SlotFile(TextureSlot::map2), notBmp);
+                                                     WriteTestFile(SlotFile(60), notBmp);
+                                                   },
+                                                   false},
+                                         SplitCase{"NoBegin",
+                                                   [] {
+                                                     WriteAllPictures();
+                                                     std::filesystem::remove(SlotFile(TextureSlot::begin));
+                                                   },
+                                                   false},
+                                         // In slot order the two large frames leave the begin
+                                         // picture too little of the budget; read first, it fits.
+                                         SplitCase{"BeginPastTheBudgetInSlotOrder",
+                                                   [] {
+                                                     WriteAllPictures();
+                                                     WriteTestFile(SlotFile(TextureSlot::anim1), TinyHugePicture(4096));
+                                                     WriteTestFile(SlotFile(TextureSlot::anim1 + 1),
+                                                                   TinyHugePicture(4095));
+                                                     WriteTestFile(SlotFile(TextureSlot::begin), TinyHugePicture(91));
+                                                   },
+                                                   true}),
+                         [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 TEST(LoadBitmapFile, NullOrMissingGivesNullWithoutMessage) {
   AnswerMessageBoxesFromScript();
