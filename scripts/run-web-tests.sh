@@ -50,10 +50,12 @@ cp -r "$work/data/full" "$work/data/no-mp3"
 find "$work/data/no-mp3" -iname demo.mp3 -delete
 cp -r "$work/data/full" "$work/data/no-pictures"
 find "$work/data/no-pictures" -iname '*.bmp' -delete
+cp -r "$work/data/full" "$work/data/broken-picture"
+head -c 100 "$work/data/full/Data/anim2/anim_50.bmp" >"$work/data/broken-picture/Data/anim2/anim_50.bmp"
 cp -r "$work/data/full" "$work/data/long-mp3"
 head -c $((8000 * 2 * 2400)) /dev/zero |
   lame --quiet -r -s 8 --bitwidth 16 --signed --little-endian -m m -b 8 - "$work/data/long-mp3/Data/demo.mp3" 2>/dev/null
-for broken in no-mp3 no-pictures long-mp3; do
+for broken in no-mp3 no-pictures broken-picture long-mp3; do
   echo "== the page with the data set $broken" >&2
   scripts/make-web.sh --data "$work/data/$broken" --out "$work/pages/$broken"
 done
@@ -117,6 +119,7 @@ export QEB_WEB_PAGE=build/web
 export QEB_WEB_PAGE_NO_MP3=$work/pages/no-mp3
 export QEB_WEB_PAGE_NO_PICTURES=$work/pages/no-pictures
 export QEB_WEB_PAGE_LONG_MP3=$work/pages/long-mp3
+export QEB_WEB_PAGE_BROKEN_PICTURE=$work/pages/broken-picture
 export QEB_WEB_PAGE_MADE=$work/pages/made
 export QEB_WEB_PAGE_MADE_NO_LIST=$work/pages/made-no-list
 export QEB_NATIVE_FRAMES=$work/native

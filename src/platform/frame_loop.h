@@ -12,3 +12,8 @@ using DemoFrameFunction = void (*)();
 // script's start()), draws one frame per animation frame. While the show
 // waits, the page's script may draw frames at once (step). Returns at once.
 void RunOnAnimationFrames(DemoFrameFunction frame);
+// Runs task once the first frame is on the screen, in a task of its own
+// (the page then waits for its start click), or at the latest when the
+// show starts or a second frame is drawn, whichever comes first. Tasks run
+// in the order given; nothing runs once the process has ended.
+void AfterFirstFrameShown(void (*task)());

@@ -7,6 +7,7 @@
 // waiting and draws one frame, so the clock still counts frames. The
 // shutdown runs when a pass says the show is done.
 #include "clock/demo_state.h"
+#include "image/texture_bank.h"
 #include "music/music_thread.h"
 #include "platform/audio_system.h"
 #include "platform/frame_loop.h"
@@ -59,11 +60,16 @@ extern "C" __attribute__((used)) int qeb_blend() { return blendOn; }
 extern "C" __attribute__((used)) float qeb_heading() { return heading; }
 
 int DemoMain(void*, void*, const char*, int) {
+  // The cover's frame shows five of the 127 pictures: the others are read
+  // once it is on the screen, while the page waits for its start click.
+  SplitNextTextureLoad();
   if (!OpenDemoWindow("Qeb", 640, 480, 16, fullscreen)) EndProcess(0);
-  // The audio system is there before the start click can come, so the
-  // click's gesture can start it.
+  // The audio system starts before the start click can come, so the
+  // click's gesture can start the sound; its context opens once frame 1 is
+  // on the screen.
   StartAudioSystem();
   RunOnAnimationFrames(DemoFrame);
   FetchSoundtrackFilesThen(PlayMusicPart);
+  AfterFirstFrameShown(FinishLoadingTextures);
   return 0;  // the page's frames go on after main returns
 }

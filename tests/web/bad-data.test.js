@@ -3,6 +3,8 @@
 //   QEB_WEB_PAGE_NO_MP3       the default data without Data/demo.mp3
 //   QEB_WEB_PAGE_NO_PICTURES  the default data without any .bmp file
 //   QEB_WEB_PAGE_LONG_MP3     the default data with 40 minutes of MP3 at 8 kbit/s
+//   QEB_WEB_PAGE_BROKEN_PICTURE the default data with Data/anim2/anim_50.bmp
+//                             cut short
 //   QEB_WEB_PAGE_MADE_NO_LIST the page qeb page wrote, without its soundtrack's
 //                             file list (qeb-soundtrack.data.js.metadata)
 //   QEB_WEB_PAGE              the default page
@@ -60,6 +62,44 @@ for (const { name, page: pageDir, box, exitCode } of cases) {
     }
   });
 }
+
+// The cover's frame shows the maps and the begin picture, and the page reads
+// the other pictures once it is on the screen: a broken one among them gives
+// its box then, under the cover, and the show goes on.
+test('a broken animation frame gives its box once the cover\'s frame is drawn, and the show goes on', async () => {
+  const server = await h.servePage(h.input('QEB_WEB_PAGE_BROKEN_PICTURE'));
+  const browser = await h.launchBrowser();
+  try {
+    const page = await browser.newPage();
+    // Each box, and whether frame 1 had been drawn when it opened.
+    await page.evaluateOnNewDocument(() => {
+      const alert = window.alert.bind(window);
+      window.qebBoxes = [];
+      window.alert = (text) => {
+        window.qebBoxes.push({ text: String(text), afterFirstFrame: performance.getEntriesByName('qeb-first-frame').length > 0 });
+        alert(text);
+      };
+    });
+    page.on('dialog', (dialog) => dialog.accept());
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    await page.goto(server.url);
+    await page.waitForFunction(() => !!(window.qeb && window.qeb.ready), { timeout: 60000 });
+    await page.evaluate(() => window.qeb.ready);
+    await page.waitForFunction(() => window.qebBoxes.length > 0, { timeout: 30000 });
+    await h.clickCanvas(page);
+    const running = await h.waitForState(page, (s) => s.frame > 60 || s.exitCode !== null);
+    assert.equal(running.exitCode, null);
+    const boxes = await page.evaluate(() => window.qebBoxes);
+    assert.equal(boxes.length, 1, JSON.stringify(boxes));
+    assert.match(boxes[0].text, /Image file conversion error\./);
+    assert.equal(boxes[0].afterFirstFrame, true);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+});
 
 // The browser decodes the whole soundtrack into 32-bit samples: 40 minutes
 // would take some 440 MiB. The page measures it first, says so, and the show

@@ -2,9 +2,15 @@
 // Browsers let a page make sound only after a gesture, so the context waits
 // (suspended) until the click that starts the show, which also starts the
 // soundtrack (StartSoundtrackPlayback).
+//
+// Making the context takes the page's main thread 10-20 ms, and frame 1
+// needs none of it: the context is made once that frame is on the screen,
+// or sooner by the first call that needs it (the start click, the music's
+// part).
 #include <emscripten/emscripten.h>
 
 #include "platform/audio_system.h"
+#include "platform/frame_loop.h"
 #include "platform/web/browser_audio.h"
 #include "platform/web/page_show.h"
 
@@ -14,6 +20,7 @@ namespace {
 // clang-format off
 
 EM_JS(int, OpenAudioContext, (), {
+  if (Module.qebAudio) return 1;
   var AudioContextClass = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextClass) return 0;
   try {
@@ -41,6 +48,8 @@ EM_JS(int, OpenAudioContext, (), {
   };
   return 1;
 });
+
+EM_JS(int, AudioContextAvailable, (), { return window.AudioContext || window.webkitAudioContext ? 1 : 0; });
 
 EM_JS(void, CloseAudioContext, (), {
   var audio = Module.qebAudio;
@@ -78,16 +87,37 @@ EM_JS(void, DecodeAndLoop, (const unsigned char* bytes, size_t count), {
 
 // clang-format on
 
+enum class AudioState { stopped, wanted, open };
+AudioState audioState = AudioState::stopped;
+
+// Makes the context if the audio system has started and none is there yet;
+// a browser that refuses one leaves the page without sound.
+bool OpenWhenWanted() {
+  if (audioState == AudioState::wanted) audioState = OpenAudioContext() ? AudioState::open : AudioState::stopped;
+  return audioState == AudioState::open;
+}
+
 }  // namespace
 
-bool StartAudioSystem() { return OpenAudioContext() != 0; }
+bool StartAudioSystem() {
+  if (audioState != AudioState::stopped) return true;
+  if (!AudioContextAvailable()) return false;
+  audioState = AudioState::wanted;
+  AfterFirstFrameShown([] { OpenWhenWanted(); });
+  return true;
+}
 
-void StopAudioSystem() { CloseAudioContext(); }
+void StopAudioSystem() {
+  CloseAudioContext();
+  audioState = AudioState::stopped;
+}
 
-bool BrowserAudioReady() { return AudioContextOpen() != 0; }
+bool BrowserAudioReady() { return OpenWhenWanted() && AudioContextOpen() != 0; }
 
-int BrowserAudioRate() { return AudioContextRate(); }
+int BrowserAudioRate() { return OpenWhenWanted() ? AudioContextRate() : 0; }
 
 void LoopSoundtrackInBrowser(const unsigned char* bytes, size_t count) { DecodeAndLoop(bytes, count); }
 
-void StartSoundtrackPlayback() { StartAudioContext(); }
+void StartSoundtrackPlayback() {
+  if (OpenWhenWanted()) StartAudioContext();
+}

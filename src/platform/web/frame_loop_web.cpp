@@ -4,6 +4,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <vector>
+
 #include "platform/web/page_show.h"
 #include "platform/web/web_frame_pacer.h"
 
@@ -13,8 +15,19 @@ DemoFrameFunction demoFrame = nullptr;
 bool started = false;
 int framesDrawn = 0;
 FramePacer pacer;
+std::vector<void (*)()> tasksAfterFirstFrame;
+bool firstFrameShown = false;
+
+// The tasks waiting for the first frame to be shown, once.
+void RunTasksAfterFirstFrame() {
+  if (firstFrameShown) return;
+  firstFrameShown = true;
+  const std::vector<void (*)()> tasks = std::move(tasksAfterFirstFrame);
+  for (void (*task)() : tasks) task();
+}
 
 void DrawOneFrame() {
+  if (framesDrawn > 0) RunTasksAfterFirstFrame();
   ++framesDrawn;  // counted first: the last frame ends the process inside the call
   demoFrame();
 }
@@ -40,9 +53,25 @@ EM_JS(void, RunAnimationFrameLoop, (), {
   requestAnimationFrame(onAnimationFrame);
 });
 
+// The browser paints after its animation-frame callbacks, so a timeout set
+// in one runs once that frame is on the screen.
+EM_JS(void, CallAfterNextPaint, (), {
+  requestAnimationFrame(function() {
+    setTimeout(function() {
+      if (!ABORT) Module._qeb_first_frame_shown();
+    }, 0);
+  });
+});
+
 // clang-format on
 
 }  // namespace
+
+void AfterFirstFrameShown(void (*task)()) {
+  if (firstFrameShown) return task();
+  if (tasksAfterFirstFrame.empty()) CallAfterNextPaint();
+  tasksAfterFirstFrame.push_back(task);
+}
 
 void RunOnAnimationFrames(DemoFrameFunction frame) {
   demoFrame = frame;
@@ -58,6 +87,7 @@ extern "C" {
 // together, inside the click, which the browser requires for the last two.
 EMSCRIPTEN_KEEPALIVE void qeb_start() {
   if (started || !demoFrame) return;
+  RunTasksAfterFirstFrame();
   started = true;
   StartSoundtrackPlayback();
   StartShowInWindow();
@@ -78,5 +108,7 @@ EMSCRIPTEN_KEEPALIVE int qeb_step(int count) {
 }
 
 EMSCRIPTEN_KEEPALIVE int qeb_frame() { return framesDrawn; }
+
+EMSCRIPTEN_KEEPALIVE void qeb_first_frame_shown() { RunTasksAfterFirstFrame(); }
 
 }  // extern "C"

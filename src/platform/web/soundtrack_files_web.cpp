@@ -4,29 +4,24 @@
 // they have arrived.
 #include "platform/soundtrack_files.h"
 
+#include "platform/frame_loop.h"
+
 #include <emscripten/emscripten.h>
 
 namespace {
 
 void (*taskAfterFetch)() = nullptr;
 
-// The JavaScript below is the browser's; clang-format would split it.
-// clang-format off
-
-// The browser paints after its animation-frame callbacks, so a timeout set
-// in one runs once that frame is on the screen. The page then fetches the
-// files and calls qeb_soundtrack_files_arrived.
-EM_JS(void, FetchAfterFirstPaint, (), {
-  requestAnimationFrame(function() { setTimeout(function() { Module.qebFetchSoundtrack(); }, 0); });
-});
-
-// clang-format on
+// The page fetches the files and calls qeb_soundtrack_files_arrived.
+void AskPageForFiles() {
+  EM_ASM({ Module.qebFetchSoundtrack(); });
+}
 
 }  // namespace
 
 void FetchSoundtrackFilesThen(void (*task)()) {
   taskAfterFetch = task;
-  FetchAfterFirstPaint();
+  AfterFirstFrameShown(AskPageForFiles);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void qeb_soundtrack_files_arrived() {
