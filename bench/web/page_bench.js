@@ -41,7 +41,7 @@ const summary = (values, digits = 2) =>
 // Chromium's own set-up of a new window as well: each new window loads the
 // browser's own omnibox popup (a WebUI page), about 0.8 s of CPU in another
 // process that competes with the page on a small machine.
-async function browserFirstFrame(browser, url) {
+async function browserFirstFrame(browser, url, marks = null) {
   const page = await browser.newPage();
   try {
     await page.setCacheEnabled(false);
@@ -57,8 +57,14 @@ async function browserFirstFrame(browser, url) {
     });
     await page.goto(url, { waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => window.qebFirstFrameAt !== undefined, { timeout: 60000 });
-    // performance.now() counts from the navigation's start.
-    return await page.evaluate(() => window.qebFirstFrameAt);
+    // performance.now() counts from the navigation's start. The page's own
+    // marks split it: the runtime ready, then the demo's start-up to frame 1.
+    const times = await page.evaluate(() => {
+      const mark = (name) => (performance.getEntriesByName(name)[0] || { startTime: NaN }).startTime;
+      return { ready: window.qebFirstFrameAt, runtime: mark('qeb-runtime-ready'), frame: mark('qeb-first-frame') };
+    });
+    if (marks) marks.push(times);
+    return times.ready;
   } finally {
     await page.close();
   }
@@ -92,10 +98,11 @@ async function first(url, beforeUrl) {
   const web = [];
   const native = [];
   const before = [];
+  const webMarks = [];
   // The round's three measurements, in a rotating order: each one goes
   // first, second and last equally often.
   const runs = [
-    async () => web.push(await browserFirstFrame(browser, url)),
+    async () => web.push(await browserFirstFrame(browser, url, webMarks)),
     async () => native.push(await nativeFirstFrame(command)),
   ];
   if (beforeUrl) runs.push(async () => before.push(await browserFirstFrame(browser, beforeUrl)));
@@ -109,6 +116,8 @@ async function first(url, beforeUrl) {
   }
   const ratios = web.map((w, i) => w / native[i]);
   console.log(`first frame, browser ms (min / median / max of ${repetitions}): ${summary(web, 0)}`);
+  console.log(`first frame, browser: runtime ready at ms ${summary(webMarks.map((m) => m.runtime), 0)}, ` +
+    `frame 1 drawn ms after it ${summary(webMarks.map((m) => m.frame - m.runtime), 0)}`);
   console.log(`first frame, native ms: ${summary(native, 0)}`);
   console.log(`first frame, ratio browser / native per pair: ${summary(ratios)}`);
   if (beforeUrl) {
