@@ -70,22 +70,16 @@ test('a broken animation frame gives its box once the cover\'s frame is drawn, a
   const server = await h.servePage(h.input('QEB_WEB_PAGE_BROKEN_PICTURE'));
   const browser = await h.launchBrowser();
   try {
-    const page = await browser.newPage();
     // Each box, and whether frame 1 had been drawn when it opened.
-    await page.evaluateOnNewDocument(() => {
-      const alert = window.alert.bind(window);
-      window.qebBoxes = [];
-      window.alert = (text) => {
-        window.qebBoxes.push({ text: String(text), afterFirstFrame: performance.getEntriesByName('qeb-first-frame').length > 0 });
-        alert(text);
-      };
-    });
-    page.on('dialog', (dialog) => dialog.accept());
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(String(error)));
-    await page.goto(server.url);
-    await page.waitForFunction(() => !!(window.qeb && window.qeb.ready), { timeout: 60000 });
-    await page.evaluate(() => window.qeb.ready);
+    const { page, errors } = await h.openPage(browser, server.url, null, (page) =>
+      page.evaluateOnNewDocument(() => {
+        const alert = window.alert.bind(window);
+        window.qebBoxes = [];
+        window.alert = (text) => {
+          window.qebBoxes.push({ text: String(text), afterFirstFrame: performance.getEntriesByName('qeb-first-frame').length > 0 });
+          alert(text);
+        };
+      }));
     await page.waitForFunction(() => window.qebBoxes.length > 0, { timeout: 30000 });
     await h.clickCanvas(page);
     const running = await h.waitForState(page, (s) => s.frame > 60 || s.exitCode !== null);

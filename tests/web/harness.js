@@ -62,10 +62,12 @@ function launchBrowser(extraArgs = []) {
 
 // Opens the page, answers every dialog with OK (recording it), and waits for
 // window.qeb.ready: frame 1 under the cover, or the end of a failed start.
-// With a viewport, the page is opened at that size.
-async function openPage(browser, url, viewport) {
+// With a viewport, the page is opened at that size; `beforeLoad(page)` runs
+// before the page's own scripts can.
+async function openPage(browser, url, viewport, beforeLoad) {
   const page = await browser.newPage();
   if (viewport) await page.setViewport(viewport);
+  if (beforeLoad) await beforeLoad(page);
   const dialogs = [];
   const errors = [];
   page.on('dialog', async (dialog) => {

@@ -1,15 +1,13 @@
 #include "file_package.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "platform/regular_file.h"
 
 namespace {
 using File = std::unique_ptr<FILE, int (*)(FILE*)>;
@@ -55,22 +53,15 @@ std::string PackageId(const std::string& files) {
   return id;
 }
 
-// Opens a file that was listed as a regular one. Whatever stands there now
-// is opened without waiting (a pipe put in its place would wait for a
-// writer) and refused unless it is a regular file; null with a reason.
+// Opens a file that was listed as a regular one, as the demo opens its
+// data (platform/regular_file.h): whatever stands there now is opened
+// without waiting and refused unless it is a regular file. Null with a
+// reason.
 FILE* OpenListed(const std::filesystem::path& path, std::string& error) {
-  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat status;
-  if (descriptor < 0 || fstat(descriptor, &status) != 0) {
-    error = "cannot read " + path.string() + ": " + std::strerror(errno);
-  } else if (!S_ISREG(status.st_mode)) {
-    error = "cannot read " + path.string() + ": it is no longer a file";
-  } else if (FILE* file = fdopen(descriptor, "rb")) {
-    return file;
-  } else {
-    error = "cannot read " + path.string() + ": " + std::strerror(errno);
-  }
-  if (descriptor >= 0) close(descriptor);
+  errno = 0;
+  if (FILE* file = OpenRegularFile(path.c_str(), "rb")) return file;
+  // Only a failed system call sets errno; a file that is not regular does not.
+  error = "cannot read " + path.string() + ": " + (errno ? std::strerror(errno) : "it is no longer a file");
   return nullptr;
 }
 }  // namespace

@@ -37,13 +37,7 @@ bool HasDataFolder(const fs::path& data) {
 // Whether `inner` is `outer` or lies in it (both made absolute, links followed).
 bool Within(const fs::path& inner, const fs::path& outer) {
   std::error_code code;
-  const fs::path a = fs::weakly_canonical(inner, code), b = fs::weakly_canonical(outer, code);
-  auto ia = a.begin();
-  for (auto ib = b.begin(); ib != b.end(); ++ib, ++ia) {
-    if (ib->empty()) continue;  // a trailing separator
-    if (ia == a.end() || *ia != *ib) return false;
-  }
-  return true;
+  return LiesWithin(fs::weakly_canonical(inner, code), fs::weakly_canonical(outer, code));
 }
 
 // 0 when OUT may be written, else the status.

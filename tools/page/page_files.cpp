@@ -12,6 +12,16 @@ std::string Lower(std::string text) {
   return text;
 }
 
+bool LiesWithin(const fs::path& path, const fs::path& folder) {
+  auto inside = path.begin();
+  for (const fs::path& part : folder) {
+    if (part.empty()) continue;  // a trailing separator
+    if (inside == path.end() || *inside != part) return false;
+    ++inside;
+  }
+  return true;
+}
+
 namespace {
 bool IsSoundtrack(const std::string& name) { return name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".mp3"; }
 
@@ -112,9 +122,7 @@ struct Walk {
   }
 
   bool Inside(const fs::path& real) const {
-    return std::any_of(roots.begin(), roots.end(), [&](const fs::path& root) {
-      return std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first == root.end();
-    });
+    return std::any_of(roots.begin(), roots.end(), [&](const fs::path& root) { return LiesWithin(real, root); });
   }
 
   void File(const PageFile& file, const std::string& below) {

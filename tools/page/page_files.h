@@ -29,6 +29,10 @@ struct PageFiles {
 // matching of data file names.
 std::string Lower(std::string text);
 
+// Whether `path` is `folder` or lies in it, comparing their names as they
+// stand (make both canonical first); a trailing separator counts for nothing.
+bool LiesWithin(const std::filesystem::path& path, const std::filesystem::path& folder);
+
 // The folders the page's loaders create, as the demo spells them
 // ("Data", "Data/anim1", ...).
 const std::vector<std::string>& PageFolders();

@@ -20,7 +20,6 @@ namespace {
 // clang-format off
 
 EM_JS(int, OpenAudioContext, (), {
-  if (Module.qebAudio) return 1;
   var AudioContextClass = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextClass) return 0;
   try {
@@ -58,8 +57,6 @@ EM_JS(void, CloseAudioContext, (), {
   audio.context.close();
   Module.qebAudio = null;
 });
-
-EM_JS(int, AudioContextOpen, (), { return Module.qebAudio ? 1 : 0; });
 
 EM_JS(int, AudioContextRate, (), { return Module.qebAudio ? Module.qebAudio.context.sampleRate | 0 : 0; });
 
@@ -112,7 +109,7 @@ void StopAudioSystem() {
   audioState = AudioState::stopped;
 }
 
-bool BrowserAudioReady() { return OpenWhenWanted() && AudioContextOpen() != 0; }
+bool BrowserAudioReady() { return OpenWhenWanted(); }
 
 int BrowserAudioRate() { return OpenWhenWanted() ? AudioContextRate() : 0; }
 
