@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,10 @@ bool InstalledFontHas(char32_t character) {
 }
 
 // Skips the test when no installed font has one of the text's characters.
-#define SKIP_WITHOUT_FONTS_FOR(text)                                                                     \
-  for (char32_t character : std::u32string(text)) {                                                      \
-    if (!InstalledFontHas(character))                                                                    \
-      GTEST_SKIP() << "no installed font has " << CodePoint(character)                                   \
+#define SKIP_WITHOUT_FONTS_FOR(text)                                                                      \
+  for (char32_t character : std::u32string(text)) {                                                       \
+    if (!InstalledFontHas(character))                                                                     \
+      GTEST_SKIP() << "no installed font has " << CodePoint(character)                                    \
                    << "; scripts/install-deps.sh installs fonts-noto-core and fonts-wqy-microhei for it"; \
   }
 
@@ -92,7 +93,8 @@ std::u32string Decoded(const std::string& utf8) {
   std::u32string text;
   for (size_t at = 0; at < utf8.size();) {
     FcChar32 character = 0;
-    const int used = FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(utf8.data() + at), &character, int(utf8.size() - at));
+    const int used =
+        FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(utf8.data() + at), &character, int(utf8.size() - at));
     if (used <= 0) break;
     text.push_back(char32_t(character));
     at += size_t(used);
@@ -107,6 +109,8 @@ struct LayoutCase {
   std::vector<std::string> runs;
   bool rightToLeft;  // the whole text is one right-to-left run
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.what; }
 
 class TitleLayoutTest : public testing::TestWithParam<LayoutCase> {};
 
@@ -136,8 +140,8 @@ TEST_P(TitleLayoutTest, GlyphsAndOrderAreHarfBuzzsInTheFontsChosen) {
     ASSERT_GE(font, 0) << c.what << ": nothing laid out for \"" << run << "\"";
     const HarfBuzzFont harfBuzz(layout.Fonts()[size_t(font)]);
     for (char32_t character : Decoded(run)) {
-      EXPECT_NE(harfBuzz.Nominal(character), 0u) << c.what << ": " << layout.Fonts()[size_t(font)].family
-                                                 << " has no " << CodePoint(character);
+      EXPECT_NE(harfBuzz.Nominal(character), 0u)
+          << c.what << ": " << layout.Fonts()[size_t(font)].family << " has no " << CodePoint(character);
     }
     for (const PlacedGlyph& glyph : harfBuzz.Shape(run, height, penX)) expected.push_back(glyph);
     runStart = runEnd;

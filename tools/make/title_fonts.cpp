@@ -43,8 +43,7 @@ FontChoice ChooseFonts(const std::u32string& characters) {
   FontChoice choice;
   choice.fontOf.assign(characters.size(), -1);
   if (!FcInit()) return choice;
-  std::unique_ptr<FcPattern, PatternCloser> pattern(
-      FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:bold")));
+  std::unique_ptr<FcPattern, PatternCloser> pattern(FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:bold")));
   if (!pattern) return choice;
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());

@@ -93,8 +93,8 @@ bool TitleLayout::LayOut(int pixelHeight) {
   }
   std::unique_ptr<raqm_t, LayoutCloser> layout(raqm_create());
   static_assert(sizeof(char32_t) == sizeof(uint32_t));
-  if (!layout || !raqm_set_text(layout.get(), reinterpret_cast<const uint32_t*>(characters_.data()),
-                                characters_.size())) {
+  if (!layout ||
+      !raqm_set_text(layout.get(), reinterpret_cast<const uint32_t*>(characters_.data()), characters_.size())) {
     return false;
   }
   // Each run of characters in one font.

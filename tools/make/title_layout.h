@@ -13,10 +13,10 @@
 #include "title_fonts.h"
 
 struct PlacedGlyph {
-  int font = 0;           // its place in TitleLayout::Fonts()
-  unsigned glyph = 0;     // the glyph's number in that font
-  size_t character = 0;   // the first character of its cluster, in TitleLayout::Characters()
-  long x = 0, y = 0;      // where it goes, in 1/64 pixels from the text's left end on the baseline (y up)
+  int font = 0;          // its place in TitleLayout::Fonts()
+  unsigned glyph = 0;    // the glyph's number in that font
+  size_t character = 0;  // the first character of its cluster, in TitleLayout::Characters()
+  long x = 0, y = 0;     // where it goes, in 1/64 pixels from the text's left end on the baseline (y up)
 };
 
 class TitleLayout {
