@@ -14,8 +14,16 @@
 
 #include "show_cards.h"
 #include "title_layout.h"
+#include "title_text.h"
 
 namespace {
+// fontconfig holds its configuration until told to let it go, as qeb-make
+// does at its end.
+class FontsReleasedAtTheEnd : public testing::Environment {
+  void TearDown() override { ReleaseFonts(); }
+};
+testing::Environment* const fontsReleased = testing::AddGlobalTestEnvironment(new FontsReleasedAtTheEnd);
+
 std::string CodePoint(char32_t character) {
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", unsigned(character));
