@@ -33,8 +33,10 @@ test_packages=(
   libstb-dev
   # qeb-capture: headless GL (EGL, surfaceless) and FFmpeg's libraries
   libegl-dev libegl-mesa0 libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
-  # qeb-make: its titles, drawn with FreeType in a font fontconfig finds
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  # qeb-make: its titles, in fonts fontconfig finds, ordered and shaped by
+  # libraqm (FriBiDi, HarfBuzz) and drawn with FreeType; the title tests'
+  # fonts for Arabic, Hebrew, Devanagari (Noto) and Chinese (WenQuanYi)
+  libfreetype-dev libfontconfig-dev libraqm-dev libharfbuzz-dev fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
   python3 time
   # The package's checks: its desktop entry, AppStream data and lintian.
   desktop-file-utils appstream lintian

@@ -57,9 +57,12 @@ if [ "${capture:-0}" = 1 ]; then
 fi
 if [ "${make:-0}" = 1 ]; then
   depends=$(depends_of "$make_package")
-  for library in "qeb (= $version)" libavcodec libavformat libswscale libswresample libavfilter libmp3lame0 libfreetype6 libfontconfig1 fonts-dejavu-core libc6; do
+  for library in "qeb (= $version)" libavcodec libavformat libswscale libswresample libavfilter libmp3lame0 libfreetype6 libfontconfig1 libraqm0 libharfbuzz0b fonts-dejavu-core libc6; do
     [[ $depends == *", $library"* ]] || fail "qeb-make's Depends lacks $library: $depends"
   done
+  recommends=$(dpkg-deb --field "$make_package" Recommends)
+  [ "$recommends" = "fonts-noto-core, fonts-noto-cjk | fonts-wqy-microhei" ] ||
+    fail "qeb-make does not recommend the fonts for the titles' scripts: $recommends"
 fi
 # dpkg refuses to install a file that another package owns.
 files() { dpkg-deb -c "$1" | grep -v '^d' | awk '{print $6}' | sort; }

@@ -1,5 +1,5 @@
-// Text a person typed (UTF-8, any script the installed fonts cover), drawn
-// onto a picture with FreeType in a font that fontconfig picks for it.
+// Text a person typed (UTF-8, any script the installed fonts cover), laid
+// out by TitleLayout and drawn onto a picture with FreeType.
 #pragma once
 
 #include <string>
@@ -16,13 +16,13 @@ struct TextLook {
 
 struct DrawnText {
   bool fontFound = false;
-  std::string fontName;
-  std::vector<char32_t> missing;  // characters the font has no glyph for, each once
+  std::string fontName;           // the preferred font, which draws what it has
+  std::vector<char32_t> missing;  // characters no installed font has a glyph for, each once
   bool badText = false;           // the text is not valid UTF-8
 };
 
 // Draws the text centred on (centreX, centreY) with an outline around the
-// letters; characters the font cannot draw are left out.
+// letters; characters no installed font can draw are left out.
 DrawnText DrawText(Picture& picture, const std::string& utf8, int centreX, int centreY, const TextLook& look);
 
 // Lets fontconfig free what it keeps between texts; call once no more text
