@@ -211,17 +211,18 @@ TEST_F(DecodeTest, AClipWhoseFramesShareOneTimeIsNoAnimation) {
   EXPECT_EQ(samples, 0);
 }
 
-// The second pass decodes no further than the first counted, even when the
-// samples' times lie beyond every frame (frames that claim to last long):
-// the samples past the counted frames show the last of them.
+// The second pass decodes no further than the first counted. Frames that
+// all start at one time after the first leave the last sample beyond every
+// frame, which only the end of decoding settles: it shows the last frame
+// counted (red), not the clip's last frame (blue).
 TEST_F(DecodeTest, TheSecondPassStopsWhereTheFirstDid) {
   std::vector<RgbaPicture> frames;
   std::vector<FrameTime> times;
   for (int i = 0; i < 300; ++i) {
     frames.push_back(i < 50 ? Solid(16, 250, 0, 0) : Solid(16, 0, 0, 250));
-    times.push_back({i, 1000});
+    times.push_back({i == 0 ? 0 : 1, 1});
   }
-  const std::string clip = (scratch.path() / "long-frames.mkv").string();
+  const std::string clip = (scratch.path() / "one-time-after-the-first.mkv").string();
   ASSERT_TRUE(WriteAnimation(clip, "matroska", "mjpeg", frames, 0, "", times));
   FitSettings settings;
   settings.size = 16;
@@ -234,8 +235,8 @@ TEST_F(DecodeTest, TheSecondPassStopsWhereTheFirstDid) {
   };
   double seconds = 0;
   std::string error;
-  ASSERT_TRUE(LoadAnimation(clip, settings, 4, take, seconds, error, limits)) << error;
-  ASSERT_EQ(samples.size(), 4u);
+  ASSERT_TRUE(LoadAnimation(clip, settings, 40, take, seconds, error, limits)) << error;
+  ASSERT_EQ(samples.size(), 40u);
   for (const Rgb& sample : samples) EXPECT_TRUE(Near(sample, 250, 0, 0)) << int(sample.r) << "," << int(sample.b);
 }
 
