@@ -44,7 +44,9 @@ struct ClipLimits {
   double clipSeconds = 300;  // the time sampled: the first five minutes...
   int frames = 20000;        // ...and the first 20000 frames (five minutes at 60 a second and more)
   int reads = 200000;
-  double decodeSeconds = 600;  // ten minutes: a five-minute 4K clip decodes in less on one core
+  // Half an hour: a five-minute 4K clip at 60 frames a second decodes in
+  // less on one busy core.
+  double decodeSeconds = 1800;
 };
 
 // An animation or clip as `count` frames sampled evenly over its duration
