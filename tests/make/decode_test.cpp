@@ -167,8 +167,9 @@ class DecodeTest : public ::testing::Test {
   void SetUp() override { SilenceMediaLibraries(); }
   std::string Write(const std::string& name, const Bytes& bytes) {
     const fs::path path = scratch.path() / name;
-    EXPECT_TRUE(!bytes.empty() && WriteFileCreatingFolders(
-                                      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    EXPECT_TRUE(
+        !bytes.empty() &&
+        WriteFileCreatingFolders(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     return path.string();
   }
   TemporaryDirectory scratch{"qeb-decode-test"};
@@ -293,8 +294,8 @@ TEST(PictureDate, DatesAreBroughtToUtc) {
       {"2026:07:01 14:30:00", "+02:00", "2026-07-01T12:30:00Z"},
       {"2026:01:01 01:00:00", "+05:30", "2025-12-31T19:30:00Z"},
       {"2026:07:01 22:00:00", "-03:00", "2026-07-02T01:00:00Z"},
-      {"2026:07:01 14:00:00", "", "2026-07-01T12:00:00Z"},       // summer time
-      {"2026:01:15 14:00:00", "", "2026-01-15T13:00:00Z"},       // winter time
+      {"2026:07:01 14:00:00", "", "2026-07-01T12:00:00Z"},        // summer time
+      {"2026:01:15 14:00:00", "", "2026-01-15T13:00:00Z"},        // winter time
       {"2026:07:01 14:00:00", "   :  ", "2026-07-01T12:00:00Z"},  // an offset left blank
       {"0000:00:00 00:00:00", "", ""},
       {"2026:02:30 10:00:00", "+00:00", ""},

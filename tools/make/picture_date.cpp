@@ -31,8 +31,7 @@ bool ParseClock(std::string_view text, char separator, Clock& clock) {
   if (text.size() < 19) return false;
   if (!Digits(text, 0, 4, y) || !Digits(text, 5, 2, m) || !Digits(text, 8, 2, d) || text[4] != separator ||
       text[7] != separator || (text[10] != ' ' && text[10] != 'T') || !Digits(text, 11, 2, clock.hour) ||
-      text[13] != ':' || !Digits(text, 14, 2, clock.minute) || text[16] != ':' ||
-      !Digits(text, 17, 2, clock.second))
+      text[13] != ':' || !Digits(text, 14, 2, clock.minute) || text[16] != ':' || !Digits(text, 17, 2, clock.second))
     return false;
   clock.day = year_month_day(year(y), month(unsigned(m)), day(unsigned(d)));
   return y >= 1 && clock.day.ok() && clock.hour < 24 && clock.minute < 60 && clock.second < 60;

@@ -459,8 +459,7 @@ bool DecodeFrames(OpenedMedia& media, Take take, const PassBounds& bounds, int& 
       continue;
     }
     if (status != AVERROR(EAGAIN) || flushed) break;
-    if (packetsSent >= bounds.packets || reads >= bounds.reads ||
-        av_read_frame(media.format.get(), packet.get()) < 0) {
+    if (packetsSent >= bounds.packets || reads >= bounds.reads || av_read_frame(media.format.get(), packet.get()) < 0) {
       flushed = true;
       avcodec_send_packet(media.codec.get(), nullptr);
       continue;
