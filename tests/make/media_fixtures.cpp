@@ -149,10 +149,12 @@ bool CloseMuxer(AVFormatContext* format) {
 }  // namespace
 
 bool WriteAnimation(const std::string& path, const char* muxer, const char* encoder,
-                    const std::vector<RgbaPicture>& frames, int clockwise, const std::string& creationTime) {
+                    const std::vector<RgbaPicture>& frames, int clockwise, const std::string& creationTime,
+                    const std::vector<FrameTime>& times) {
   const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
   const AVOutputFormat* container = av_guess_format(muxer, nullptr, nullptr);
-  if (!codec || !codec->pix_fmts || !container || frames.empty()) return false;
+  if (!codec || !codec->pix_fmts || !container || frames.empty() || (!times.empty() && times.size() != frames.size()))
+    return false;
   const AVPixelFormat pixels = codec->pix_fmts[0];
   // MP4 keeps the decoder's set-up in its header, not in the first frame.
   CodecPtr context = OpenVideoEncoder(codec, frames[0].width, frames[0].height, pixels, 0,
@@ -161,10 +163,19 @@ bool WriteAnimation(const std::string& path, const char* muxer, const char* enco
   AVStream* stream = nullptr;
   AVFormatContext* format = OpenMuxer(path, muxer, context.get(), &stream, clockwise, creationTime);
   if (!format) return false;
+  size_t written = 0;
   auto take = [&](AVPacket* packet) {
     packet->stream_index = 0;
-    // Each frame lasts one tick; MP4 would drop a last frame without a length.
+    // Each frame lasts one tick; MP4 would drop a last frame without a
+    // length. Times given are set on the packets, as the encoders insist on
+    // rising times (they are given with encoders whose packets keep their
+    // frames' order, such as MJPEG).
     packet->duration = 1;
+    if (written < times.size()) {
+      packet->pts = packet->dts = times[written].start;
+      packet->duration = times[written].length;
+    }
+    ++written;
     av_packet_rescale_ts(packet, context->time_base, stream->time_base);
     return av_interleaved_write_frame(format, packet) >= 0;
   };

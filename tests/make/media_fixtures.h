@@ -23,13 +23,21 @@ std::vector<uint8_t> EncodePicture(const char* encoder, const RgbaPicture& pictu
 // not empty, the date and time ("YYYY:MM:DD HH:MM:SS").
 std::vector<uint8_t> WithExif(std::vector<uint8_t> jpeg, int orientation, const std::string& dateTime = "");
 
-// The pictures as an animation or clip, one a tenth of a second, with the
-// muxer and encoder given ("gif"/"gif" for an animated GIF, "mp4"/"mpeg4"
-// for a video clip). A clip may say in its display matrix that it is to be
-// shown turned `clockwise` degrees (as a telephone held upright films), and
-// when it was made (`creationTime`, "2024-05-03T10:00:00.000000Z").
+// When a frame of an animation starts and how long it lasts, in tenths of
+// a second.
+struct FrameTime {
+  int64_t start = 0, length = 1;
+};
+
+// The pictures as an animation or clip, one a tenth of a second (or at the
+// `times` given, one a frame), with the muxer and encoder given ("gif"/"gif"
+// for an animated GIF, "mp4"/"mpeg4" for a video clip). A clip may say in
+// its display matrix that it is to be shown turned `clockwise` degrees (as a
+// telephone held upright films), and when it was made (`creationTime`,
+// "2024-05-03T10:00:00.000000Z").
 bool WriteAnimation(const std::string& path, const char* muxer, const char* encoder,
-                    const std::vector<RgbaPicture>& frames, int clockwise = 0, const std::string& creationTime = "");
+                    const std::vector<RgbaPicture>& frames, int clockwise = 0, const std::string& creationTime = "",
+                    const std::vector<FrameTime>& times = {});
 
 // A stereo song: `seconds` of a tone at `amplitude` (0..1) in the format the
 // muxer and encoder give ("flac"/"flac", "wav"/"pcm_s16le", ...); with

@@ -1,5 +1,6 @@
 #include "picture_loader.h"
 #include "media_handles.h"
+#include "picture_date.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,7 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -217,24 +218,50 @@ bool Fit(const AVFrame* frame, const FitSettings& settings, Picture& picture) {
   return true;
 }
 
+// The date taken, in UTC: an EXIF date with the offset from UTC written
+// beside it (FFmpeg names the offsets' tags by their numbers), else a
+// clip's creation time. A value that is no date is passed over.
 std::string DateOf(const AVFormatContext* format, const AVFrame* frame) {
+  struct ExifDate {
+    const char *date, *offset, *offsetNumber;
+  };
+  const ExifDate exifDates[] = {{"DateTimeOriginal", "OffsetTimeOriginal", "0x9011"},
+                                {"DateTimeDigitized", "OffsetTimeDigitized", "0x9012"},
+                                {"DateTime", "OffsetTime", "0x9010"}};
   for (const AVDictionary* dictionary : {frame->metadata, format->metadata}) {
-    for (const char* key : {"DateTimeOriginal", "DateTimeDigitized", "DateTime", "creation_time"}) {
-      if (const AVDictionaryEntry* entry = av_dict_get(dictionary, key, nullptr, 0)) {
-        std::string date = entry->value;
-        // A clip's "2024-05-03T10:00:00.000000Z", written as EXIF writes
-        // dates, so that clips and photographs sort together.
-        if (date.size() >= 19 && date[4] == '-' && date[7] == '-' && date[10] == 'T') {
-          date = date.substr(0, 19);
-          date[4] = date[7] = ':';
-          date[10] = ' ';
-        }
-        if (!date.empty()) return date;
-      }
+    for (const ExifDate& tag : exifDates) {
+      const AVDictionaryEntry* date = av_dict_get(dictionary, tag.date, nullptr, 0);
+      if (!date) continue;
+      const AVDictionaryEntry* offset = av_dict_get(dictionary, tag.offset, nullptr, 0);
+      if (!offset) offset = av_dict_get(dictionary, tag.offsetNumber, nullptr, 0);
+      if (std::string utc = UtcDateFromExif(date->value, offset ? offset->value : ""); !utc.empty()) return utc;
+    }
+    if (const AVDictionaryEntry* created = av_dict_get(dictionary, "creation_time", nullptr, 0)) {
+      if (std::string utc = UtcDateFromCreationTime(created->value); !utc.empty()) return utc;
     }
   }
   return {};
 }
+
+// The wall-clock time by which a clip's reading ends. FFmpeg's reads ask it
+// through their interrupt callback; the decoding loop asks it after each
+// packet and frame.
+struct Deadline {
+  std::chrono::steady_clock::time_point at;
+  double seconds = 0;
+
+  explicit Deadline(double budget)
+      : at(std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(budget))),
+        seconds(budget) {}
+  bool Passed() const { return std::chrono::steady_clock::now() >= at; }
+  std::string Reason() const {
+    char text[64];
+    std::snprintf(text, sizeof text, "still not read after %g s", seconds);
+    return text;
+  }
+  static int Interrupt(void* deadline) { return static_cast<const Deadline*>(deadline)->Passed(); }
+};
 
 // A file opened for its pictures: the demuxer, the picture stream and its
 // decoder.
@@ -246,46 +273,75 @@ struct OpenedMedia {
   bool mayAnimate = false;    // a kind of file that can hold more than one frame
 };
 
-// Opens the file as the kind its first bytes tell, never its name, finds
-// its picture stream, refuses a size beyond the budget and opens the
-// decoder; false with a reason.
-bool OpenMedia(const std::string& path, const FitSettings& settings, OpenedMedia& media, std::string& error) {
+// Only the file named is read: other protocols (network addresses, a
+// "concat:" or "subfile," spelling in a file's name) are never used.
+AVDictionary* FileOnly() {
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  return options;
+}
+
+// The kind of file its bytes tell, probed as FFmpeg probes a file it opens:
+// a growing head of the file, up to FFmpeg's usual limit (1 MiB), until one
+// kind is sure enough. A photo editor's JPEG can carry tens of KB of
+// metadata (with a small JPEG preview in it) before its picture, which a
+// shorter look takes for something else. Gives the file's size in `bytes`.
+const AVInputFormat* ProbeKind(const std::string& url, const AVIOInterruptCB* interrupt, int64_t& bytes,
+                               std::string& error) {
+  AVIOContext* io = nullptr;
+  AVDictionary* options = FileOnly();
+  int status = avio_open2(&io, url.c_str(), AVIO_FLAG_READ, interrupt, &options);
+  av_dict_free(&options);
+  if (status < 0) {
+    error = MediaError(status);
+    return nullptr;
+  }
+  bytes = avio_size(io);
+  const AVInputFormat* kind = nullptr;
+  if (bytes == 0) {
+    error = "empty file";
+  } else if (status = av_probe_input_buffer2(io, &kind, "", nullptr, 0, 0); status < 0) {
+    error = status == AVERROR_INVALIDDATA ? "not a picture" : MediaError(status);
+    kind = nullptr;
+  }
+  avio_closep(&io);
+  return kind;
+}
+
+// Opens the file as the kind its bytes tell, never its name, finds its
+// picture stream, refuses a size beyond the budget and opens the decoder;
+// false with a reason. Reads stop once `deadline` (when given) has passed.
+bool OpenMedia(const std::string& path, const FitSettings& settings, const Deadline* deadline, OpenedMedia& media,
+               std::string& error) {
   std::error_code code;
   if (std::filesystem::is_directory(path, code)) {
     error = "a folder";
     return false;
   }
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = std::strerror(errno);
-    return false;
-  }
-  std::vector<uint8_t> head(4096 + AVPROBE_PADDING_SIZE, 0);
-  const size_t headBytes = std::fread(head.data(), 1, 4096, file);
-  std::fclose(file);
-  if (headBytes == 0) {
-    error = "empty file";
-    return false;
-  }
-  AVProbeData probe{};
-  probe.filename = "";
-  probe.buf = head.data();
-  probe.buf_size = int(headBytes);
-  int score = 0;
-  const AVInputFormat* kind = av_probe_input_format2(&probe, 1, &score);
-  if (!kind || !(IsPictureFormat(kind->name) || IsClipFormat(kind->name))) {
+  const std::string url = "file:" + path;
+  const AVIOInterruptCB interrupt{deadline ? &Deadline::Interrupt : nullptr, const_cast<Deadline*>(deadline)};
+  int64_t bytes = 0;
+  const AVInputFormat* kind = ProbeKind(url, &interrupt, bytes, error);
+  if (!kind) return false;
+  if (!(IsPictureFormat(kind->name) || IsClipFormat(kind->name))) {
     error = "not a picture";
     return false;
   }
   // A clip's demuxer reads one frame's packet at a time; a picture's
   // gathers the whole file first.
-  if (const uint64_t bytes = std::filesystem::file_size(path, code);
-      !code && !IsClipFormat(kind->name) && bytes > settings.fileBudget) {
+  if (!IsClipFormat(kind->name) && bytes > 0 && uint64_t(bytes) > settings.fileBudget) {
     error = "too large a file (" + std::to_string(bytes / 1'000'000) + " MB)";
     return false;
   }
-  AVFormatContext* opened = nullptr;
-  const int status = avformat_open_input(&opened, path.c_str(), kind, nullptr);
+  AVFormatContext* opened = avformat_alloc_context();
+  if (!opened) {
+    error = "out of memory";
+    return false;
+  }
+  opened->interrupt_callback = interrupt;
+  AVDictionary* options = FileOnly();
+  const int status = avformat_open_input(&opened, url.c_str(), kind, &options);
+  av_dict_free(&options);
   if (status < 0) {
     error = status == AVERROR_INVALIDDATA ? "not a picture" : MediaError(status);
     return false;
@@ -353,12 +409,24 @@ void AttachStreamTurn(const OpenedMedia& media, AVFrame* frame) {
     std::memcpy(side->data, matrix, 9 * sizeof(int32_t));
 }
 
+// How far one pass of decoding goes: at most `packets` of the stream's
+// packets go to the decoder (which is then drained, as at the stream's end),
+// at most `frames` frames come out of it, at most `reads` packets of all
+// streams are read, and nothing goes on once `deadline` has passed.
+struct PassBounds {
+  int packets = std::numeric_limits<int>::max();
+  int frames = std::numeric_limits<int>::max();
+  int reads = 1'000'000;
+  const Deadline* deadline = nullptr;
+};
+
 // Feeds the stream's packets to the decoder and hands each frame to `take`
-// until it returns false, the stream ends, or a still picture's decoder
-// fails (a clip's decoder skips a damaged packet). False with a reason when
-// no frame came; `packetsSent` counts the stream's packets sent.
+// until it returns false, the stream or a bound ends, or a still picture's
+// decoder fails (a clip's decoder skips a damaged packet). False with a
+// reason when no frame came or the deadline passed; `packetsSent` counts the
+// stream's packets sent.
 template <typename Take>
-bool DecodeFrames(OpenedMedia& media, Take take, int& packetsSent, std::string& error) {
+bool DecodeFrames(OpenedMedia& media, Take take, const PassBounds& bounds, int& packetsSent, std::string& error) {
   PacketPtr packet(av_packet_alloc());
   FramePtr frame(av_frame_alloc());
   if (!packet || !frame) {
@@ -366,11 +434,16 @@ bool DecodeFrames(OpenedMedia& media, Take take, int& packetsSent, std::string& 
     return false;
   }
   lastLibraryMessage.clear();
-  int status = 0, frames = 0;
+  int status = 0, frames = 0, received = 0, reads = 0;
   bool flushed = false;
-  for (int reads = 0; reads < 1000000; ++reads) {
+  for (;;) {
+    if (bounds.deadline && bounds.deadline->Passed()) {
+      error = bounds.deadline->Reason();
+      return false;
+    }
     status = avcodec_receive_frame(media.codec.get(), frame.get());
     if (status >= 0) {
+      if (++received > bounds.frames) break;
       if (frame->width <= 0 || frame->height <= 0 || frame->decode_error_flags != 0 ||
           (frame->flags & AV_FRAME_FLAG_CORRUPT)) {
         if (media.pictureCodec) {
@@ -386,18 +459,22 @@ bool DecodeFrames(OpenedMedia& media, Take take, int& packetsSent, std::string& 
       continue;
     }
     if (status != AVERROR(EAGAIN) || flushed) break;
-    const int read = av_read_frame(media.format.get(), packet.get());
-    if (read < 0) {
+    if (packetsSent >= bounds.packets || reads >= bounds.reads || av_read_frame(media.format.get(), packet.get()) < 0) {
       flushed = true;
       avcodec_send_packet(media.codec.get(), nullptr);
       continue;
     }
+    ++reads;
     if (packet->stream_index == media.stream) {
       status = avcodec_send_packet(media.codec.get(), packet.get());
       ++packetsSent;
     }
     av_packet_unref(packet.get());
     if (status < 0 && status != AVERROR(EAGAIN) && media.pictureCodec) break;
+  }
+  if (bounds.deadline && bounds.deadline->Passed()) {
+    error = bounds.deadline->Reason();
+    return false;
   }
   if (frames > 0) return true;
   error = DecodeFailure(flushed, status);
@@ -416,10 +493,6 @@ bool HasAnotherPacket(OpenedMedia& media) {
   return false;
 }
 
-// A clip is sampled over its first five minutes at most, and its first
-// 20000 frames: a hostile file cannot keep the decoder busy for long.
-constexpr double longestClipSeconds = 300;
-constexpr int mostAnimationPackets = 20000;  // five minutes at 60 frames a second and more
 }  // namespace
 
 namespace {
@@ -436,14 +509,14 @@ void SilenceMediaLibraries() { av_log_set_callback(KeepLibraryMessage); }
 
 bool LoadPicture(const std::string& path, const FitSettings& settings, LoadedPicture& loaded, std::string& error) {
   OpenedMedia media;
-  if (!OpenMedia(path, settings, media, error)) return false;
+  if (!OpenMedia(path, settings, nullptr, media, error)) return false;
   FramePtr first;
   int packetsSent = 0;
   auto keepFirst = [&first](FramePtr& frame) {
     first = std::move(frame);
     return false;
   };
-  if (!DecodeFrames(media, keepFirst, packetsSent, error)) return false;
+  if (!DecodeFrames(media, keepFirst, PassBounds(), packetsSent, error)) return false;
   loaded.date = DateOf(media.format.get(), first.get());
   loaded.animated = media.mayAnimate && (packetsSent > 1 || HasAnotherPacket(media));
   if (!Fit(first.get(), settings, loaded.picture)) {
@@ -454,22 +527,32 @@ bool LoadPicture(const std::string& path, const FitSettings& settings, LoadedPic
 }
 
 bool LoadAnimation(const std::string& path, const FitSettings& settings, int count,
-                   const std::function<bool(int, const Picture&)>& take, double& seconds, std::string& error) {
+                   const std::function<bool(int, const Picture&)>& take, double& seconds, std::string& error,
+                   const ClipLimits& limits) {
+  const Deadline deadline(limits.decodeSeconds);
+  // Said when a read stopped because the time ran out, whatever the
+  // library made of the stop.
+  auto failed = [&] {
+    if (deadline.Passed()) error = deadline.Reason();
+    return false;
+  };
   // The frames' times, from the demuxer alone: where the animation starts
   // and ends.
   OpenedMedia media;
-  if (!OpenMedia(path, settings, media, error)) return false;
+  if (!OpenMedia(path, settings, &deadline, media, error)) return failed();
   const double unit = av_q2d(media.format->streams[media.stream]->time_base);
   if (!(unit > 0)) {
     error = "no frame times";
     return false;
   }
-  const int64_t longest = int64_t(longestClipSeconds / unit);
+  const int64_t longest = int64_t(limits.clipSeconds / unit);
   int64_t first = AV_NOPTS_VALUE, last = AV_NOPTS_VALUE, end = AV_NOPTS_VALUE;
   int packets = 0;
   {
     PacketPtr packet(av_packet_alloc());
-    while (packet && packets < mostAnimationPackets && av_read_frame(media.format.get(), packet.get()) >= 0) {
+    for (int reads = 0; packet && packets < limits.frames && reads < limits.reads &&
+                        av_read_frame(media.format.get(), packet.get()) >= 0;
+         ++reads) {
       const bool ours = packet->stream_index == media.stream;
       int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
       if (time == AV_NOPTS_VALUE) time = last == AV_NOPTS_VALUE ? 0 : last + 1;
@@ -484,22 +567,29 @@ bool LoadAnimation(const std::string& path, const FitSettings& settings, int cou
       ++packets;
     }
   }
+  if (deadline.Passed()) return failed();
   if (packets < 2) {
     error = "a single frame";
+    return false;
+  }
+  // Frames that all start at one time have no order to sample them in.
+  if (last == first) {
+    error = "its " + std::to_string(packets) + " frames all have one time";
     return false;
   }
   // Without durations, the last frame lasts as long as the average one.
   if (end <= last) end = last + std::max<int64_t>(1, (last - first) / (packets - 1));
   seconds = double(end - first) * unit;
 
-  // Decoded from the start again: sample k, at the middle of the k-th of
-  // `count` equal parts of the time, shows the last frame that started
-  // before it. Each frame is fitted once, however many samples show it.
+  // Decoded from the start again, no further than the first pass counted:
+  // sample k, at the middle of the k-th of `count` equal parts of the time,
+  // shows the last frame that started before it. Each frame is fitted once,
+  // however many samples show it.
   media = OpenedMedia();
-  if (!OpenMedia(path, settings, media, error)) return false;
+  if (!OpenMedia(path, settings, &deadline, media, error)) return failed();
   FramePtr current(av_frame_alloc());
   Picture fitted;
-  bool have = false, fittedCurrent = false, failed = false;
+  bool have = false, fittedCurrent = false, takeFailed = false;
   int next = 0, index = 0;
   auto sampleTime = [&](int k) { return double(first) + double(end - first) * (2 * k + 1) / (2.0 * count); };
   // Hands the current frame to every sample before `time`.
@@ -524,7 +614,7 @@ bool LoadAnimation(const std::string& path, const FitSettings& settings, int cou
     ++index;
     if (time - first > longest) return false;
     if (have && !emitUntil(double(time))) {
-      failed = true;
+      takeFailed = true;
       return false;
     }
     av_frame_unref(current.get());
@@ -533,8 +623,13 @@ bool LoadAnimation(const std::string& path, const FitSettings& settings, int cou
     fittedCurrent = false;
     return next < count;
   };
+  PassBounds bounds;
+  bounds.packets = packets;
+  bounds.frames = limits.frames;
+  bounds.reads = limits.reads;
+  bounds.deadline = &deadline;
   int packetsSent = 0;
-  if (!current || !DecodeFrames(media, onFrame, packetsSent, error) || failed) return false;
+  if (!current || !DecodeFrames(media, onFrame, bounds, packetsSent, error) || takeFailed) return false;
   if (!have) {
     error = "no frame decoded";
     return false;

@@ -29,21 +29,36 @@ struct FitSettings {
 
 struct LoadedPicture {
   Picture picture;        // size x size, from the first frame
-  std::string date;       // the date taken, "YYYY:MM:DD HH:MM:SS", when the file gives one
+  std::string date;       // the date taken, "YYYY-MM-DDTHH:MM:SSZ" in UTC (picture_date.h), when the file gives one
   bool animated = false;  // more than one frame: an animated GIF or PNG, or a video clip
 };
 
 // False with a short reason in `error` ("not a picture", "empty file", ...).
 bool LoadPicture(const std::string& path, const FitSettings& settings, LoadedPicture& loaded, std::string& error);
 
+// How much of an animation or clip is read, so that a hostile file cannot
+// keep the decoder busy for long. Each of the two passes over the file
+// reads at most `reads` packets of all its streams (sound, subtitles and
+// data too), and both end before `decodeSeconds` of wall-clock time.
+struct ClipLimits {
+  double clipSeconds = 300;  // the time sampled: the first five minutes...
+  int frames = 20000;        // ...and the first 20000 frames (five minutes at 60 a second and more)
+  int reads = 200000;
+  // Half an hour: a five-minute 4K clip at 60 frames a second decodes in
+  // less on one busy core.
+  double decodeSeconds = 1800;
+};
+
 // An animation or clip as `count` frames sampled evenly over its duration
-// (over its first five minutes at most): sample k shows the frame on screen
-// at the middle of the k-th of `count` equal parts of the time. Each is
-// fitted like a picture and handed to `take` in order as soon as it is
-// decoded, so only one frame is held at a time; `take` returns false to
-// stop. Gives the duration in `seconds`; false with a reason.
+// (over the time and frames `limits` give at most): sample k shows the frame
+// on screen at the middle of the k-th of `count` equal parts of the time.
+// Each is fitted like a picture and handed to `take` in order as soon as it
+// is decoded, so only one frame is held at a time; `take` returns false to
+// stop. Gives the duration in `seconds`; false with a reason, such as
+// frames that all have one time or a decode that ran out of time.
 bool LoadAnimation(const std::string& path, const FitSettings& settings, int count,
-                   const std::function<bool(int, const Picture&)>& take, double& seconds, std::string& error);
+                   const std::function<bool(int, const Picture&)>& take, double& seconds, std::string& error,
+                   const ClipLimits& limits = {});
 
 // Makes FFmpeg's libraries quiet: the tool says what went wrong itself.
 void SilenceMediaLibraries();
