@@ -60,7 +60,8 @@ std::string NotReplaceable(const fs::path& folder, OutputKind kind) {
   const fs::file_type type = fs::symlink_status(folder, code).type();
   if (type == fs::file_type::not_found) return {};
   if (type == fs::file_type::symlink) return "a link";
-  if (type != fs::file_type::directory) return type == fs::file_type::regular ? "a file" : "neither a file nor a folder";
+  if (type != fs::file_type::directory)
+    return type == fs::file_type::regular ? "a file" : "neither a file nor a folder";
   if (fs::symlink_status(folder / OutputMarker(kind), code).type() == fs::file_type::regular) return {};
   const OutputKind other = kind == OutputKind::show ? OutputKind::page : OutputKind::show;
   if (fs::symlink_status(folder / OutputMarker(other), code).type() == fs::file_type::regular)
