@@ -1,16 +1,19 @@
 // qeb-make run as a person runs it: pictures of every kind and some broken
 // files in, a data set out, read back through the demo's own loaders.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -55,8 +58,11 @@ std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-RunResult RunMake(const std::vector<std::string>& arguments, const fs::path& scratch) {
-  std::string command = Quote(QEB_MAKE);
+// Runs qeb-make in the folder `in` (the test's own when empty). A run in a
+// case's folder is small: one still going after two minutes is waiting on
+// an input, and ends with timeout's status 124.
+RunResult RunMake(const std::vector<std::string>& arguments, const fs::path& scratch, const fs::path& in = {}) {
+  std::string command = (in.empty() ? "" : "cd " + Quote(in.string()) + " && timeout 120 ") + Quote(QEB_MAKE);
   for (const std::string& argument : arguments) command += " " + Quote(argument);
   const fs::path errors = scratch / "stderr.txt";
   command += " 2>" + Quote(errors.string());
@@ -437,8 +443,9 @@ TEST_F(MakeTest, MorePicturesThanSlotsArePickedEvenlyAndTheRestNamed) {
   std::ifstream note(out / "qeb-make.txt");
   const std::string text(std::istreambuf_iterator<char>(note), {});
   // Name order counts "p2" before "p10"; the first and last pictures are kept.
-  EXPECT_NE(text.find("anim1/anim_1.bmp  " + (pictures / "p1.bmp").string() + "\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("anim3/frame40.bmp  " + (pictures / "p125.bmp").string() + "\n"), std::string::npos) << text;
+  // Named below the folder given, which the note starts each name with.
+  EXPECT_NE(text.find("anim1/anim_1.bmp  pictures/p1.bmp\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("anim3/frame40.bmp  pictures/p125.bmp\n"), std::string::npos) << text;
 
   // An existing target is refused without --force and replaced with it.
   const RunResult again = RunMake({pictures.string(), "-o", out.string(), "--music", ShortSong()}, scratch.path());
@@ -460,7 +467,8 @@ TEST_F(MakeTest, MorePicturesThanSlotsArePickedEvenlyAndTheRestNamed) {
   }
   std::ifstream newNote(out / "qeb-make.txt");
   const std::string newText(std::istreambuf_iterator<char>(newNote), {});
-  EXPECT_NE(newText.find("anim3/frame40.bmp  " + (pictures / "p7.bmp").string()), std::string::npos);
+  EXPECT_NE(newText.find("anim3/frame40.bmp  p7.bmp\n"), std::string::npos) << newText;
+  EXPECT_EQ(newText.find(scratch.path().string()), std::string::npos) << "the note names the maker's folders";
   EXPECT_EQ(LeftoverFolders(scratch.path()), 0);
 }
 
@@ -696,4 +704,185 @@ TEST_F(MakeTest, EachPictureIsOnTheWallsWhileItsSlotsPlay) {
   }
 }
 #endif
+// What stands in the way of a run, from a table: a file that is not a
+// regular one among the inputs, the song or the room; an OUT that the run
+// may not replace. Each says what is wrong, with the status the docs give,
+// and leaves what was there as it was.
+struct RefusalCase {
+  const char* name;
+  std::function<void(const fs::path& folder)> before;
+  std::vector<std::string> arguments;  // "pics/a.bmp" and the like, in the case's folder
+  int status;
+  const char* says;
+};
+
+TEST_F(MakeTest, WhatStandsInTheWayIsNamedAndLeftAsItWas) {
+  const std::vector<uint8_t> bmp = EncodePicture("bmp", Solid(8, 8, {10, 200, 10}));
+  const std::string song = ShortSong();
+  auto pictures = [&](const fs::path& folder) {
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) ASSERT_TRUE(Write(folder / "pics" / name, bmp));
+  };
+  auto room = [&](const fs::path& folder, const std::string& world) {
+    for (const char* name : {"cam.txt", "map1.bmp", "map2.bmp", "map3.bmp", "map4.bmp"})
+      ASSERT_TRUE(Write(folder / "room/Data" / name, bmp));
+    if (world == "fifo") {
+      ASSERT_EQ(mkfifo((folder / "room/Data/world.txt").c_str(), 0600), 0);
+    } else {
+      std::ofstream(folder / "room/Data/world.txt") << world;
+    }
+  };
+  const RefusalCase cases[] = {
+      {"a pipe among the pictures",
+       [&](const fs::path& f) {
+         pictures(f);
+         mkfifo((f / "fifo.jpg").c_str(), 0600);
+       },
+       {"fifo.jpg", "pics/a.bmp", "-o", "out"},
+       0,
+       "skipped fifo.jpg: not a regular file"},
+      {"a device among the pictures",
+       pictures,
+       {"/dev/zero", "pics/a.bmp", "-o", "out"},
+       0,
+       "skipped /dev/zero: not a regular file"},
+      {"a pipe as the song",
+       [&](const fs::path& f) {
+         pictures(f);
+         mkfifo((f / "song.mp3").c_str(), 0600);
+       },
+       {"pics", "--music", "song.mp3", "-o", "out"},
+       2,
+       "cannot use the song song.mp3: not a regular file"},
+      {"a pipe in the room",
+       [&](const fs::path& f) {
+         pictures(f);
+         room(f, "fifo");
+       },
+       {"pics", "--room", "room", "-o", "out"},
+       2,
+       "room/Data/world.txt: not a regular file"},
+      {"an empty world in the room",
+       [&](const fs::path& f) {
+         pictures(f);
+         room(f, "");
+       },
+       {"pics", "--room", "room", "-o", "out"},
+       2,
+       "room/Data/world.txt: empty"},
+      {"someone's folder with --force",
+       [&](const fs::path& f) {
+         pictures(f);
+         ASSERT_TRUE(Write(f / "docs/thesis.txt", bmp));
+       },
+       {"pics", "-o", "docs", "--force"},
+       2,
+       "docs is not a show but a folder without qeb-make.txt, holding thesis.txt"},
+      {"a page with --force",
+       [&](const fs::path& f) {
+         pictures(f);
+         ASSERT_TRUE(Write(f / "site/.qeb-web-page", bmp));
+       },
+       {"pics", "-o", "site", "--force"},
+       2,
+       "site is not a show but a page"},
+      {"a link to a show with --force",
+       [&](const fs::path& f) {
+         pictures(f);
+         ASSERT_TRUE(Write(f / "real/qeb-make.txt", bmp));
+         fs::create_directory_symlink("real", f / "out");
+       },
+       {"pics", "-o", "out", "--force"},
+       2,
+       "out is not a show but a link"},
+      // The photos stay where they are: the link's "..", as the system
+      // reads it, leads beside the link's target.
+      {"a link before ..",
+       [&](const fs::path& f) {
+         pictures(f);
+         fs::create_directories(f / "elsewhere/sub");
+         fs::create_directory_symlink("elsewhere/sub", f / "link");
+       },
+       {"pics/a.bmp", "-o", "link/../pics"},
+       0,
+       ""},
+      {"a show that holds an input, with --force",
+       [&](const fs::path& f) {
+         pictures(f);
+         ASSERT_TRUE(Write(f / "old/qeb-make.txt", bmp));
+         ASSERT_TRUE(Write(f / "old/x.bmp", bmp));
+       },
+       {"old/x.bmp", "-o", "old", "--force"},
+       2,
+       "holds an input, old/x.bmp"},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory folder("qeb-make-case");
+    c.before(folder.path());
+    const std::map<std::string, uint64_t> before = ReadTree(folder.path() / "pics");
+    std::vector<std::string> arguments = c.arguments;
+    if (std::find(c.arguments.begin(), c.arguments.end(), "--music") == c.arguments.end()) {
+      arguments.insert(arguments.end(), {"--music", song});
+    }
+    const RunResult run = RunMake(arguments, scratch.path(), folder.path());
+    EXPECT_EQ(run.status, c.status) << run.errors;
+    EXPECT_NE(run.errors.find(c.says), std::string::npos) << run.errors;
+    EXPECT_EQ(ReadTree(folder.path() / "pics"), before) << "the pictures changed";
+    EXPECT_EQ(LeftoverFolders(folder.path()), 0);
+    for (const char* kept : {"docs/thesis.txt", "site/.qeb-web-page", "real/qeb-make.txt"}) {
+      if (std::string(c.arguments.back()) != "--force") continue;
+      if (fs::exists(folder.path() / fs::path(kept).parent_path())) {
+        EXPECT_TRUE(fs::exists(folder.path() / kept)) << kept << " went";
+      }
+    }
+  }
+}
+
+// A show made inside the folder of its pictures, made again with --force:
+// the first show's pictures are no photos of the second.
+TEST_F(MakeTest, AShowIsNeverReadAsPictures) {
+  const fs::path trip = scratch.path() / "trip";
+  for (const char* name : {"a.bmp", "b.bmp"}) {
+    ASSERT_TRUE(Write(trip / name, EncodePicture("bmp", Solid(8, 8, red))));
+  }
+  for (int run = 0; run < 2; ++run) {
+    const RunResult made =
+        RunMake({trip.string(), "-o", (trip / "show").string(), "--force", "--music", ShortSong()}, scratch.path());
+    ASSERT_EQ(made.status, 0) << made.errors;
+  }
+  std::ifstream note(trip / "show/qeb-make.txt");
+  const std::string text(std::istreambuf_iterator<char>(note), {});
+  EXPECT_EQ(text.find("show/"), std::string::npos) << text;
+  EXPECT_NE(text.find("  trip/a.bmp\n"), std::string::npos) << text;
+}
+
+// A full disk while the pictures are staged, as a limit on the size of a
+// file: the run names the file and the reason, gives status 1 (the output
+// could not be written) and leaves nothing.
+TEST_F(MakeTest, AFullDiskIsToldAsAFailedWrite) {
+  const fs::path pictures = scratch.path() / "pictures", out = scratch.path() / "show";
+  ASSERT_TRUE(Write(pictures / "a.bmp", EncodePicture("bmp", Solid(64, 64, red))));
+  const std::string song = ShortSong();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    freopen((scratch.path() / "stderr.txt").c_str(), "w", stderr);
+    const rlimit limit{100000, 100000};  // less than one staged picture of 256 x 256
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    execl(QEB_MAKE, QEB_MAKE, pictures.c_str(), "-o", out.c_str(), "--music", song.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::ifstream stream(scratch.path() / "stderr.txt");
+  const std::string errors(std::istreambuf_iterator<char>(stream), {});
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << errors;
+  EXPECT_NE(errors.find("the staged copy of " + (pictures / "a.bmp").string() + ": File too large"), std::string::npos)
+      << errors;
+  EXPECT_EQ(errors.find("no usable picture"), std::string::npos) << errors;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(LeftoverFolders(scratch.path()), 0);
+}
 }  // namespace

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # scripts/make-web.sh and scripts/serve-web.sh take their folders from the
-# caller's folder, and make-web.sh replaces only a page it made. The scripts
-# run from a copy of the project whose program build is a stand-in (cmake
-# does nothing, qeb.js and qeb.wasm are a few bytes); the data is packed by
-# Emscripten's real file packager, from inside a hidden folder.
-#   web_scripts_test.sh SOURCE_DIR
+# caller's folder, and make-web.sh replaces only a page it made and publishes
+# a data set as qeb-page does. The scripts run from a copy of the project
+# whose program build is a stand-in (cmake does nothing, qeb.js, qeb.wasm and
+# the loaders are a few bytes) and whose native tools are the real qeb-page
+# and qeb-place, from inside a hidden folder.
+#   web_scripts_test.sh SOURCE_DIR QEB_PAGE QEB_PLACE
 set -u
 source_dir=$1
 top=$(mktemp -d)
@@ -33,6 +34,12 @@ touch "$project/build/wasm-release/CMakeCache.txt"
 echo 'program' >"$project/build/wasm-release/src/shell/qeb.js"
 echo 'program' >"$project/build/wasm-release/src/shell/qeb.wasm"
 echo 'not for the page' >"$project/data/Data/project-only.bmp"
+mkdir -p "$project/build/web-tools/tools/page" "$project/build/web-tools/tools/output" \
+  "$project/build/wasm-release/src/shell/page"
+cp "$2" "$project/build/web-tools/tools/page/qeb-page"
+cp "$3" "$project/build/web-tools/tools/output/qeb-place"
+echo 'loader' >"$project/build/wasm-release/src/shell/page/qeb.data.js"
+echo 'loader' >"$project/build/wasm-release/src/shell/page/qeb-soundtrack.data.js"
 echo 'kept' >"$project/sentinel"
 
 mkdir -p "$work/stand-ins"
@@ -45,7 +52,20 @@ export PATH=$work/stand-ins:$PATH
 # The caller's own folder, with its data set.
 caller=$work/caller
 mkdir -p "$caller/data/Data"
-echo 'picture' >"$caller/data/Data/begin.bmp"
+# The opening picture, 2x1 pixels, the page's preview.
+python3 - "$caller/data/Data/begin.bmp" <<'PY'
+import struct, sys
+pixels = bytes([255, 0, 0, 0, 255, 0, 0, 0])
+header = struct.pack("<IiiHHIIiiII", 40, 2, 1, 1, 24, 0, len(pixels), 0, 0, 0, 0)
+open(sys.argv[1], "wb").write(b"BM" + struct.pack("<IHHI", 14 + 40 + len(pixels), 0, 0, 54) + header + pixels)
+PY
+# What no page publishes: a link out of the data set, a folder the demo
+# does not read, qeb-make's note.
+echo 'secret' >"$work/secret-key"
+ln -s "$work/secret-key" "$caller/data/Data/key"
+mkdir "$caller/data/Data/notes"
+echo 'private' >"$caller/data/Data/notes/diary.txt"
+echo "made from $work/pictures" >"$caller/data/qeb-make.txt"
 echo 'sound' >"$caller/data/Data/demo.mp3"
 echo 'picture' >"$caller/data/Data/at@sign.bmp"
 mkdir "$caller/data/Data/.thumbnails"
@@ -78,6 +98,17 @@ $project|build|a build tree
 $caller|not-a-page|a folder that is not a page
 $caller|a-file|a file
 CASES
+# A page inside the data set, or a data set without Data/, is refused; a
+# file in the zip's place that this script did not make stays.
+make_web "$caller" --data data --out data/Data/page
+[ "$code" = 2 ] && grep -q "cannot go into the data set" <<<"$err" || fail "--out inside --data: exit code $code: $err"
+make_web "$caller" --data not-a-page --out page
+[ "$code" = 2 ] && grep -q "holds no Data folder" <<<"$err" || fail "--data without Data/: exit code $code: $err"
+[ ! -e "$caller/page" ] || fail "--data without Data/ made a page"
+echo 'mine' >"$caller/qeb-mine.zip"
+make_web "$caller" --data data --out mine
+[ "$code" = 1 ] && grep -q "is not a zip made by make-web.sh" <<<"$err" && [ "$(cat "$caller/qeb-mine.zip")" = mine ] ||
+  fail "a zip it did not make: exit code $code: $err"
 [ -f "$project/sentinel" ] && [ -f "$project/build/wasm-release/CMakeCache.txt" ] ||
   fail "the checkout lost files"
 [ -f "$caller/not-a-page/notes.txt" ] && [ -f "$caller/a-file" ] || fail "the caller's files were touched"
@@ -88,11 +119,16 @@ make_web "$caller" --data data --out page
 [ -f "$caller/page/index.html" ] && [ -f "$caller/page/.qeb-web-page" ] ||
   fail "no page with its marker in the caller's folder: $(ls -A "$caller/page" 2>&1)"
 [ ! -e "$project/page" ] || fail "the page went into the project's folder"
-grep -q '"/Data/begin.bmp"' "$caller/page/qeb.data.js" || fail "the caller's data is not in the page"
-grep -q '"/Data/at@sign.bmp"' "$caller/page/qeb.data.js" || fail "a name with an @ is not in the page"
-grep -q 'project-only' "$caller/page/qeb.data.js" && fail "the project's own data/ was packed"
-grep -q 'thumbnails\|written' "$caller/page/qeb.data.js" && fail "hidden names were packed"
-grep -q '"/Data/demo.mp3"' "$caller/page/qeb-soundtrack.data.js" || fail "the soundtrack is not in its package"
+listed=$caller/page/qeb.data.js.metadata
+grep -q '"/Data/begin.bmp"' "$listed" || fail "the caller's data is not in the page"
+grep -q '"/Data/at@sign.bmp"' "$listed" || fail "a name with an @ is not in the page"
+grep -q 'project-only' "$listed" && fail "the project's own data/ was packed"
+grep -q 'thumbnails\|written' "$listed" && fail "hidden names were packed"
+grep -q 'key\|diary\|qeb-make' "$listed" && fail "a file outside what the demo reads was packed: $(cat "$listed")"
+grep -rqF -e secret -e private -e "$work/pictures" "$caller/page" && fail "the page holds what is not the show's"
+grep -q '"/Data/demo.mp3"' "$caller/page/qeb-soundtrack.data.js.metadata" || fail "the soundtrack is not in its package"
+[ "$(head -c 24 "$caller/page/preview.png" | tail -c 8 | od -An -tx1 | tr -d ' ')" = 0000000200000001 ] ||
+  fail "preview.png is not the data set's own opening picture"
 python3 -c 'import sys, zipfile; names = zipfile.ZipFile(sys.argv[1]).namelist(); sys.exit(any(".qeb-web-page" in n for n in names) or "qeb-web/index.html" not in names)' \
   "$caller/qeb-page.zip" || fail "the zip beside the page is missing or holds the marker"
 

@@ -62,6 +62,11 @@ while IFS='|' read -r name arguments before expected_code expected_text; do
     link-out) echo secret >"$case_dir/secret.txt" && ln -s ../../secret.txt "$data/Data/map1.bmp" ;;
     huge) truncate -s 3G "$data/Data/map1.bmp" ;;
     too-much) truncate -s 1500M "$data/Data/map1.bmp" "$data/Data/map2.bmp" ;;
+    show) mkdir "$out" && touch "$out/qeb-make.txt" ;;
+    empty) mkdir "$out" ;;
+    # A link before "..": OUT is where the system finds it, beside the
+    # link's target, and ./site, someone's folder, stays as it is.
+    dotdot) mkdir -p "$case_dir/elsewhere/sub" "$out" && ln -s elsewhere/sub "$case_dir/link" && echo mine >"$out/keep.txt" ;;
   esac
   before_state=$(cd "$case_dir" && find . -path ./show -prune -o -print0 | sort -z | xargs -0 ls -ld --time-style=+ 2>&1)
   data_sum=$(cd "$data" && find . -type f ! -name 'map?.bmp' -print0 | sort -z | xargs -0 sha1sum)
@@ -90,7 +95,10 @@ missing-data|--data DATA/nowhere -o OUT --program PROGRAM||2|no such folder
 folder-without-data|--data DATA/Data -o OUT --program PROGRAM||2|holds no Data folder
 output-in-the-data|--data DATA -o DATA/site --program PROGRAM||2|cannot go into the data set
 existing-without-force|--data DATA -o OUT --program PROGRAM|page|2|exists; give --force
-other-folder-with-force|--data DATA -o OUT --program PROGRAM --force|other|2|is not a page
+other-folder-with-force|--data DATA -o OUT --program PROGRAM --force|other|2|is not a page but a folder without .qeb-web-page, holding keep.txt
+show-with-force|--data DATA -o OUT --program PROGRAM --force|show|2|is not a page but a show
+empty-folder-with-force|--data DATA -o OUT --program PROGRAM --force|empty|0|
+link-before-dot-dot|--data DATA -o link/../site --program PROGRAM --force|dotdot|0|
 file-with-force|--data DATA -o OUT --program PROGRAM --force|file|2|is not a page
 link-to-a-page-with-force|--data DATA -o OUT --program PROGRAM --force|link|2|is not a page
 no-program|--data DATA -o OUT --program DATA||1|the page's program is missing
@@ -126,7 +134,7 @@ def check(package, expected):
         assert blob[f["start"]:f["end"]] == open(os.path.join(data, source), "rb").read(), f
     assert meta["files"][-1]["end"] == len(blob), package
 check("qeb.data", ["/Data/begin.bmp", "/Data/anim1/anim_1.bmp", "/Data/anim2/anim_1.bmp",
-                   '/Data/a "quoted\\ name\t.txt', "/qeb-make.txt"])
+                   '/Data/a "quoted\\ name\t.txt'])
 check("qeb-soundtrack.data", ["/Data/demo.mp3"])
 PY
 [ "$(head -c 24 "$site/preview.png" | tail -c 8 | od -An -tx1 | tr -d ' ')" = 0000000200000001 ] ||
@@ -137,6 +145,14 @@ grep -qF '<meta property="og:image:width" content="2">' "$site/index.html" &&
 grep -q "serve it" "$work/a-page.out" || fail "a-page: says nothing of the page: $(cat "$work/a-page.out")"
 grep -qF "left out Data/notes/" "$work/a-page.err" || fail "a-page: Data/notes/ not named: $(cat "$work/a-page.err")"
 grep -q secret "$work/link-to-outside/site/qeb.data" && fail "link-to-outside: the file outside is in the page"
+# qeb-make's note names the maker's files: no page carries it, nor any path
+# of the machine that made it.
+grep -qF "left out qeb-make.txt" "$work/a-page.err" || fail "a-page: qeb-make.txt not named as left out"
+! grep -rlF "$work" "$site" || fail "a-page: the files above name the maker's folders"
+[ -f "$work/link-before-dot-dot/elsewhere/site/.qeb-web-page" ] && [ -f "$work/link-before-dot-dot/site/keep.txt" ] &&
+  [ ! -e "$work/link-before-dot-dot/site/.qeb-web-page" ] || fail "link-before-dot-dot: the page is not beside the link's target"
+grep -qF "Data/ is a link to $work/data-folder-a-link/data-elsewhere" "$work/data-folder-a-link.err" ||
+  fail "data-folder-a-link: where Data/ leads is not said: $(cat "$work/data-folder-a-link.err")"
 [ ! -e "$work/a-page-replaced/site/old.txt" ] && [ -f "$work/a-page-replaced/site/qeb.data" ] ||
   fail "a-page-replaced: the old page was not replaced"
 

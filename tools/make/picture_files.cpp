@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "output_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -18,8 +20,28 @@ bool HasPictureExtension(const fs::path& path) {
   return false;
 }
 
-std::vector<std::string> PicturesInFolder(const fs::path& folder, std::vector<std::string>& problems) {
-  std::vector<std::string> found;
+// Whether `folder` holds a show or a page a tool made.
+bool HoldsShowOrPage(const fs::path& folder) {
+  std::error_code error;
+  for (OutputKind kind : {OutputKind::show, OutputKind::page}) {
+    if (fs::symlink_status(folder / OutputMarker(kind), error).type() == fs::file_type::regular) return true;
+  }
+  return false;
+}
+
+std::string LeftOutShow(const fs::path& folder) {
+  return folder.string() + ": holds a show or a page (" + OutputMarker(OutputKind::show) + " or " +
+         OutputMarker(OutputKind::page) + "), not pictures; left out";
+}
+
+std::vector<PictureFile> PicturesInFolder(const std::string& input, std::vector<std::string>& problems) {
+  std::vector<PictureFile> found;
+  const fs::path folder = input;
+  if (HoldsShowOrPage(folder)) {
+    problems.push_back(LeftOutShow(folder));
+    return found;
+  }
+  const std::string folderName = OwnName(input);
   std::error_code error;
   fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
   if (error) {
@@ -37,12 +59,30 @@ std::vector<std::string> PicturesInFolder(const fs::path& folder, std::vector<st
       if (it->is_directory(error)) it.disable_recursion_pending();
       continue;
     }
-    if (it->is_regular_file(error) && HasPictureExtension(path)) found.push_back(path.string());
+    if (it->is_directory(error) && HoldsShowOrPage(path)) {
+      problems.push_back(LeftOutShow(path));
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file(error) && HasPictureExtension(path)) {
+      const fs::path below = path.lexically_relative(folder);
+      found.push_back({path.string(), (folderName.empty() ? below : folderName / below).string()});
+    }
   }
-  std::sort(found.begin(), found.end(), NaturalLess);
+  std::sort(found.begin(), found.end(),
+            [](const PictureFile& a, const PictureFile& b) { return NaturalLess(a.path, b.path); });
   return found;
 }
 }  // namespace
+
+std::string OwnName(const std::string& path) {
+  std::string text = path;
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  const fs::path name = fs::path(text).filename();
+  if (!name.empty() && name != "." && name != "..") return name.string();
+  std::error_code error;
+  return fs::canonical(text, error).filename().string();
+}
 
 bool NaturalLess(const std::string& a, const std::string& b) {
   size_t i = 0, j = 0;
@@ -72,23 +112,29 @@ bool NaturalLess(const std::string& a, const std::string& b) {
   return a < b;
 }
 
-std::vector<std::string> CollectPictureFiles(const std::vector<std::string>& inputs, PictureOrder order,
+std::vector<PictureFile> CollectPictureFiles(const std::vector<std::string>& inputs, PictureOrder order,
                                              std::vector<std::string>& problems) {
-  std::vector<std::string> files;
+  std::vector<PictureFile> files;
   for (const std::string& input : inputs) {
     std::error_code error;
     const fs::file_status status = fs::status(input, error);
     if (fs::is_directory(status)) {
-      const std::vector<std::string> found = PicturesInFolder(input, problems);
+      const std::vector<PictureFile> found = PicturesInFolder(input, problems);
       files.insert(files.end(), found.begin(), found.end());
+    } else if (fs::is_regular_file(status)) {
+      files.push_back({input, OwnName(input)});
     } else if (fs::exists(status)) {
-      files.push_back(input);
+      // A pipe or a device would keep the decoder waiting, perhaps for ever.
+      problems.push_back("skipped " + input + ": not a regular file");
     } else {
       problems.push_back(input + ": " + (error ? error.message() : "no such file or folder"));
     }
   }
   // Name order sorts across all the inputs; date order starts from it and
   // is sorted again once the dates are read.
-  if (order != PictureOrder::given) std::stable_sort(files.begin(), files.end(), NaturalLess);
+  if (order != PictureOrder::given) {
+    std::stable_sort(files.begin(), files.end(),
+                     [](const PictureFile& a, const PictureFile& b) { return NaturalLess(a.path, b.path); });
+  }
   return files;
 }

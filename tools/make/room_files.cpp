@@ -1,15 +1,18 @@
 #include "room_files.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <system_error>
 
 #include "datagen/bmp_writer.h"
 #include "datagen/camera_script.h"
 #include "datagen/world_file.h"
 #include "datagen/world_textures.h"
+#include "platform/regular_file.h"
 
 namespace fs = std::filesystem;
 
@@ -22,11 +25,28 @@ bool SameLetters(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool ReadBytes(const std::string& path, std::string& bytes) {
-  std::ifstream stream(path, std::ios::binary);
-  if (!stream) return false;
-  bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-  return !stream.bad();
+// The whole file, opened as the demo opens its data: a pipe or a device is
+// refused at once rather than waited on. False with a reason.
+bool ReadBytes(const std::string& path, std::string& bytes, std::string& error) {
+  errno = 0;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(OpenRegularFile(path.c_str(), "rb"), std::fclose);
+  if (!file) {
+    // Only a failed system call sets errno; a file that is not regular does not.
+    error = errno ? std::strerror(errno) : "not a regular file";
+    return false;
+  }
+  char block[1 << 16];
+  size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) bytes.append(block, got);
+  if (std::ferror(file.get())) {
+    error = std::strerror(errno);
+    return false;
+  }
+  if (bytes.empty()) {
+    error = "empty";
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -68,8 +88,13 @@ bool ReadRoom(const std::string& folder, RoomFiles& room, std::string& error) {
   std::string contents[6];
   for (int i = 0; i < 6; ++i) {
     const std::string path = FindDataFile(folder, names[i]);
-    if (path.empty() || !ReadBytes(path, contents[i])) {
+    std::string problem;
+    if (path.empty()) {
       error = folder + ": no readable " + names[i];
+      return false;
+    }
+    if (!ReadBytes(path, contents[i], problem)) {
+      error = path + ": " + problem;
       return false;
     }
   }

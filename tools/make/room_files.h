@@ -15,7 +15,8 @@ struct RoomFiles {
 RoomFiles DefaultRoom();
 
 // Reads the room from a data set's folder (DIR/Data/..., names matched
-// without regard to letter case, as the demo does); false with a reason.
+// without regard to letter case, as the demo does); false with a reason
+// (a file missing, empty, or not a regular file).
 bool ReadRoom(const std::string& folder, RoomFiles& room, std::string& error);
 
 // The path of `relative` below `folder`, each part matched without regard

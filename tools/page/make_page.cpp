@@ -9,14 +9,12 @@
 #include <system_error>
 
 #include "file_package.h"
+#include "output_folder.h"
 #include "page_files.h"
 #include "page_index.h"
 #include "preview.h"
-#include "show_folder.h"
 
 namespace fs = std::filesystem;
-
-const char* const pageMarker = ".qeb-web-page";
 
 namespace {
 void Say(const std::string& message) { std::fprintf(stderr, "qeb-page: %s\n", message.c_str()); }
@@ -32,28 +30,6 @@ bool HasDataFolder(const fs::path& data) {
     if (Lower(it->path().filename().string()) == "data" && it->is_directory(code)) return true;
   }
   return false;
-}
-
-// Whether `inner` is `outer` or lies in it (both made absolute, links followed).
-bool Within(const fs::path& inner, const fs::path& outer) {
-  std::error_code code;
-  return LiesWithin(fs::weakly_canonical(inner, code), fs::weakly_canonical(outer, code));
-}
-
-// 0 when OUT may be written, else the status.
-int CheckTarget(const PageOptions& options) {
-  std::error_code code;
-  const fs::file_status status = fs::symlink_status(options.output, code);
-  if (status.type() == fs::file_type::not_found) return 0;
-  if (!options.force) {
-    Say(options.output + " exists; give --force to replace it");
-    return 2;
-  }
-  if (status.type() != fs::file_type::directory || !fs::is_regular_file(fs::path(options.output) / pageMarker, code)) {
-    Say(options.output + " is not a page (it holds no " + pageMarker + "); not replacing it");
-    return 2;
-  }
-  return 0;
 }
 
 bool ReadText(const fs::path& path, std::string& text) {
@@ -83,11 +59,22 @@ int MakePage(const PageOptions& options) {
     Say(options.data + " holds no Data folder: give --data the folder that holds Data/");
     return 2;
   }
-  if (Within(options.output, data) || Within(data, options.output)) {
-    Say("the page cannot go into the data set or hold it: choose an OUT outside " + options.data);
-    return 2;
+  HandleEndingSignals();
+  OutputFolder folder(OutputKind::page, "qeb-page");
+  std::string problem;
+  fs::path target;
+  if (!ResolveOutput(options.output, target, problem)) {
+    Say(problem);
+    return outputFailed;
   }
-  if (int status = CheckTarget(options)) return status;
+  if (Within(target, data) || Within(data, target)) {
+    Say("the page cannot go into the data set or hold it: choose an OUT outside " + options.data);
+    return outputRefused;
+  }
+  if (const int status = CheckOutput(target, options.output, OutputKind::page, options.force, problem)) {
+    Say(problem);
+    return status;
+  }
   const fs::path program = options.program;
   for (const char* name : programFiles) {
     if (!fs::is_regular_file(program / name, code)) {
@@ -98,12 +85,14 @@ int MakePage(const PageOptions& options) {
   }
 
   PageFiles files;
-  std::string problem;
   if (!ListPageFiles(data, files, problem)) {
     Say(problem);
     return 1;
   }
   for (const std::string& out : files.leftOut) Say("left out " + out);
+  if (!files.dataLeadsTo.empty())
+    Say("Data/ is a link to " + files.dataLeadsTo + ": its files go into the page, as qeb --data " + options.data +
+        " plays them");
   for (const std::vector<PageFile>* package : {&files.program, &files.soundtrack}) {
     uint64_t bytes = 0;
     for (const PageFile& file : *package) bytes += file.size;
@@ -114,11 +103,9 @@ int MakePage(const PageOptions& options) {
     }
   }
 
-  HandleEndingSignals();
-  ShowFolder folder;
-  if (!folder.Create(options.output, problem, "qeb-page")) {
+  if (const int status = folder.Create(options.output, options.force, problem)) {
     Say(problem);
-    return 1;
+    return status;
   }
   const fs::path page = folder.Path();
   for (const char* name : programFiles) {
@@ -156,7 +143,7 @@ int MakePage(const PageOptions& options) {
     return 1;
   }
   if (!WriteText(page / "index.html", PageIndex(index, preview)) ||
-      !WriteText(page / pageMarker,
+      !WriteText(page / OutputMarker(OutputKind::page),
                  "A page made by qeb-page, which replaces this folder when asked to with --force.\n")) {
     Say("cannot write into " + page.string());
     return 1;
@@ -166,14 +153,12 @@ int MakePage(const PageOptions& options) {
   const mode_t mask = umask(0);
   umask(mask);
   fs::permissions(page, fs::perms(0777 & ~mask), code);
-  // Again: OUT may have appeared while the page was written.
-  if (int status = CheckTarget(options)) return status;
-  if (!folder.Commit(problem)) {
-    Say(problem);
-    return 1;
-  }
+  // OUT is checked again as the page takes its place.
+  const int status = folder.Commit(problem);
+  if (!problem.empty()) Say(problem);
+  if (status) return status;
   uint64_t bytes = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(options.output, code)) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder.Target(), code)) {
     if (entry.is_regular_file(code)) bytes += entry.file_size(code);
   }
   std::printf("qeb-page: %s (%.1f MB); serve it with any static file host\n", options.output.c_str(), bytes / 1e6);

@@ -7,6 +7,3 @@
 // The exit status: 0 written, 2 a wrong data folder or target, 1 a failure
 // to read or write. Messages go to standard error.
 int MakePage(const PageOptions& options);
-
-// Every page holds this file; only a folder holding it is replaced.
-extern const char* const pageMarker;

@@ -5,21 +5,13 @@
 #include <map>
 #include <system_error>
 
+#include "output_folder.h"
+
 namespace fs = std::filesystem;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-bool LiesWithin(const fs::path& path, const fs::path& folder) {
-  auto inside = path.begin();
-  for (const fs::path& part : folder) {
-    if (part.empty()) continue;  // a trailing separator
-    if (inside == path.end() || *inside != part) return false;
-    ++inside;
-  }
-  return true;
 }
 
 namespace {
@@ -63,6 +55,7 @@ struct Walk {
   std::map<std::string, PageFile> byName;      // sorted by the page's name
   std::map<std::string, std::string> spelled;  // each name's file as spelled below the data folder
   std::vector<std::string> leftOut;
+  std::string dataLeadsTo;
   std::string error;
 
   // `relative` is the folder below the data folder as spelled there,
@@ -85,7 +78,11 @@ struct Walk {
         continue;
       }
       const fs::file_type type = entry.status(code).type();  // links followed
-      if (type == fs::file_type::regular) {
+      if (folder.empty() && Lower(name) == OutputMarker(OutputKind::show)) {
+        // The note of how a show was made names its maker's files: it stays
+        // on the maker's machine.
+        leftOut.push_back(below + ": qeb-make's note, not part of the show");
+      } else if (type == fs::file_type::regular) {
         // A page is published: a link may lead only to what the data set holds.
         const fs::path real = fs::canonical(entry.path(), code);
         const uint64_t size = code ? 0 : entry.file_size(code);
@@ -111,6 +108,7 @@ struct Walk {
         // leads belongs to the data set too.
         if (folder.empty()) {
           const fs::path real = fs::canonical(entry.path(), code);
+          if (!code && !LiesWithin(real, roots.front())) dataLeadsTo = real.string();
           if (!code) roots.push_back(real);
         }
         if (!Folder(entry.path(), below, *known)) return false;
@@ -171,5 +169,6 @@ bool ListPageFiles(const fs::path& data, PageFiles& files, std::string& error) {
   }
   for (auto& [name, file] : walk.byName) (IsSoundtrack(name) ? files.soundtrack : files.program).push_back(file);
   files.leftOut = std::move(walk.leftOut);
+  files.dataLeadsTo = std::move(walk.dataLeadsTo);
   return true;
 }

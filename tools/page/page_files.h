@@ -23,22 +23,21 @@ struct PageFiles {
   std::vector<PageFile> soundtrack;  // fetched once the first frame is up
   // Below the data folder, each with why it stays out of the page.
   std::vector<std::string> leftOut;
+  // Where Data/ leads when it is a link out of the data folder: its files
+  // are the data set's, as `qeb --data` plays them.
+  std::string dataLeadsTo;
 };
 
 // `text` in lower case (ASCII letters only), for the demo's letter-case
 // matching of data file names.
 std::string Lower(std::string text);
 
-// Whether `path` is `folder` or lies in it, comparing their names as they
-// stand (make both canonical first); a trailing separator counts for nothing.
-bool LiesWithin(const std::filesystem::path& path, const std::filesystem::path& folder);
-
 // The folders the page's loaders create, as the demo spells them
 // ("Data", "Data/anim1", ...).
 const std::vector<std::string>& PageFolders();
 
 // Lists `data`'s files, by name. Names starting with a dot stay out
-// silently; folders other than PageFolders() (in any letter case), what is
+// silently; qeb-make's note (qeb-make.txt beside Data/), folders other than PageFolders() (in any letter case), what is
 // neither a file nor a folder, files a link leads outside `data` and outside
 // where its Data/ leads (it may be a link), names that are not UTF-8 (a
 // page spells its names in it) and files larger than pagePackageLimit are
