@@ -4,7 +4,8 @@
 # preview.png (the picture for shared links), qeb.js and qeb.wasm (the demo
 # compiled with Emscripten, build/wasm-release),
 # the data packed by Emscripten's file packager (qeb.data and its loader
-# qeb.data.js; the soundtrack apart in qeb-soundtrack.data and .data.js), and
+# qeb.data.js; the soundtrack apart in qeb-soundtrack.data, its file list
+# .data.js.metadata and the page's own loader of it, .data.js), and
 # a zip of the folder beside it (build/qeb-web.zip for build/web). Any static file
 # host serves the folder; file:// cannot load the .wasm (scripts/serve-web.sh
 # serves it on 127.0.0.1).
@@ -108,13 +109,12 @@ if [ -n "$source" ]; then
   sed -i "s|<!--source-->| \&middot; source: <a href=\"$source\">$source</a>|" "$page/index.html"
 fi
 # Packs into NAME and NAME.js in the page with Emscripten's file packager,
-# which takes ARGS (what to preload, what to leave out). LZ4 halves the
-# pictures; the program unpacks them as it reads them.
+# which takes ARGS (what to preload, what to leave out, how).
 pack() {  # NAME ARGS...
   local name=$1
   shift
   if ! (cd "$page" && python3 "$(em-config EMSCRIPTEN_ROOT)/tools/file_packager.py" "$name" "$@" \
-    --lz4 --js-output="$name.js" --no-force >"$staging/pack.log" 2>&1); then
+    --js-output="$name.js" --no-force >"$staging/pack.log" 2>&1); then
     cat "$staging/pack.log" >&2
     echo "make-web: packing $data into $name failed" >&2
     exit 1
@@ -140,9 +140,14 @@ shopt -s lastpipe  # the loop below fills the lists in this shell
       *) data_files+=(--preload "$entry") ;;
     esac
   done
-pack qeb.data "${data_files[@]}"
+# LZ4 halves the pictures; the program unpacks them as it reads them.
+pack qeb.data --lz4 "${data_files[@]}"
+# The soundtrack is read by the page's own loader, which replaces the
+# packager's: the files as they are (MP3 does not compress), their list
+# apart.
 if [ ${#sound_files[@]} -gt 0 ]; then
-  pack qeb-soundtrack.data "${sound_files[@]}"
+  pack qeb-soundtrack.data --separate-metadata "${sound_files[@]}"
+  cp src/platform/web/qeb-soundtrack.data.js "$page/"
 fi
 
 zip_path=$parent/qeb-$(basename "$out").zip

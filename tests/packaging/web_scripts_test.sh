@@ -28,7 +28,8 @@ mkdir -p "$project/scripts" "$project/src/platform/web" "$project/build/wasm-rel
 cp "$source_dir/scripts/make-web.sh" "$source_dir/scripts/serve-web.sh" "$project/scripts/"
 cp "$source_dir/LICENSE" "$project/"
 cp "$source_dir/docs/images/opening.png" "$project/docs/images/"
-cp "$source_dir/src/platform/web/index.html" "$project/src/platform/web/"
+cp "$source_dir/src/platform/web/index.html" "$source_dir/src/platform/web/qeb-soundtrack.data.js" \
+  "$project/src/platform/web/"
 touch "$project/build/wasm-release/CMakeCache.txt"
 echo 'program' >"$project/build/wasm-release/src/shell/qeb.js"
 echo 'program' >"$project/build/wasm-release/src/shell/qeb.wasm"
@@ -92,7 +93,9 @@ grep -q '"/Data/begin.bmp"' "$caller/page/qeb.data.js" || fail "the caller's dat
 grep -q '"/Data/at@sign.bmp"' "$caller/page/qeb.data.js" || fail "a name with an @ is not in the page"
 grep -q 'project-only' "$caller/page/qeb.data.js" && fail "the project's own data/ was packed"
 grep -q 'thumbnails\|written' "$caller/page/qeb.data.js" && fail "hidden names were packed"
-grep -q '"/Data/demo.mp3"' "$caller/page/qeb-soundtrack.data.js" || fail "the soundtrack is not in its package"
+grep -q '"/Data/demo.mp3"' "$caller/page/qeb-soundtrack.data.js.metadata" || fail "the soundtrack is not in its package"
+cmp -s "$source_dir/src/platform/web/qeb-soundtrack.data.js" "$caller/page/qeb-soundtrack.data.js" ||
+  fail "the soundtrack's loader is not the page's own"
 python3 -c 'import sys, zipfile; names = zipfile.ZipFile(sys.argv[1]).namelist(); sys.exit(any(".qeb-web-page" in n for n in names) or "qeb-web/index.html" not in names)' \
   "$caller/qeb-page.zip" || fail "the zip beside the page is missing or holds the marker"
 
