@@ -30,8 +30,9 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-# The caller's path, taken before the script moves to the project's root.
-[ -z "$out" ] || out=$(realpath -m "$out")
+# The caller's path, taken before the script moves to the project's root;
+# a link stays a link (and is refused below).
+[ -z "$out" ] || out=$(realpath -m --no-symlinks "$out")
 cd "$(dirname "$0")/.."
 root=$PWD
 [ -n "$out" ] || out=$root/build/packages
