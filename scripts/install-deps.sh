@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# usage: scripts/install-deps.sh [demo|test]
+# usage: scripts/install-deps.sh [demo|web|packages|test]
 # Installs with apt-get whatever Qeb needs that is not on the machine yet:
-# `demo` what building and running the demo needs, `test` (the default)
-# everything the test command needs as well. Run by a user other than root,
+# `demo` what building and running the demo needs, `web` that and
+# Emscripten (scripts/make-web.sh), `packages` what making the Debian
+# packages needs (scripts/make-packages.sh: the demo, the tools and the
+# page's program), `test` (the default) everything the test command needs. Run by a user other than root,
 # it installs through sudo and says so first. Without apt-get, it lists the
 # packages to install and stops with status 1.
 if [ "${1:-}" = --help ]; then
@@ -12,8 +14,8 @@ if [ "${1:-}" = --help ]; then
 fi
 set -eu
 case ${1:-test} in
-  demo | test) ;;
-  *) echo "install-deps: unknown set '$1' (usage: scripts/install-deps.sh [demo|test])" >&2; exit 2 ;;
+  demo | web | packages | test) ;;
+  *) echo "install-deps: unknown set '$1' (usage: scripts/install-deps.sh [demo|web|packages|test])" >&2; exit 2 ;;
 esac
 # Building the demo and writing its default data and icons.
 demo_packages=(
@@ -23,21 +25,30 @@ demo_packages=(
   libpng-dev
   xvfb xauth
 )
-# The tests, benchmarks, fuzzers and checks on top of that.
+# The page's program: the demo compiled with Emscripten, its data packed by
+# Emscripten's file packager.
+web_packages=(emscripten python3)
+# The tools beside the demo that the packages hold.
+tools_packages=(
+  # The frame renderer reads and writes pictures with stb.
+  libstb-dev
+  # qeb-capture: headless GL (EGL, surfaceless) and FFmpeg's libraries
+  libegl-dev libegl-mesa0 libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
+  # qeb-make: its titles, in fonts fontconfig finds, ordered and shaped by
+  # libraqm (FriBiDi, HarfBuzz) and drawn with FreeType
+  libfreetype-dev libfontconfig-dev libraqm-dev libharfbuzz-dev fonts-dejavu-core
+)
+# The tests, benchmarks, fuzzers and checks on top of all that.
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxtst-dev x11-utils
   # The F1 soak test counts what the X server's clients hold (X-Resource).
   libxres-dev
   clang libclang-rt-14-dev clang-format
-  libstb-dev
-  # qeb-capture: headless GL (EGL, surfaceless) and FFmpeg's libraries
-  libegl-dev libegl-mesa0 libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
-  # qeb-make: its titles, in fonts fontconfig finds, ordered and shaped by
-  # libraqm (FriBiDi, HarfBuzz) and drawn with FreeType; the title tests'
-  # fonts for Arabic, Hebrew, Devanagari (Noto) and Chinese (WenQuanYi)
-  libfreetype-dev libfontconfig-dev libraqm-dev libharfbuzz-dev fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
-  python3 time
+  time
+  # The title tests' fonts for Arabic, Hebrew, Devanagari (Noto) and Chinese
+  # (WenQuanYi).
+  fonts-noto-core fonts-wqy-microhei
   # The package's checks: its desktop entry, AppStream data and lintian.
   desktop-file-utils appstream lintian
   # The Windows cross build, its tests under Wine, its MP3 fixtures and its zip.
@@ -45,13 +56,18 @@ test_packages=(
   # The demo under a Wayland compositor (Weston on Xvfb, with XWayland), and
   # SDL's message box there.
   weston xwayland zenity
-  # The browser build, its tests under node and in headless Chromium, and
-  # the page's compressed weight.
-  emscripten nodejs chromium brotli
+  # The browser build's tests under node and in headless Chromium, and the
+  # page's compressed weight.
+  nodejs chromium brotli
 )
 packages=("${demo_packages[@]}")
+case ${1:-test} in
+  web) packages+=("${web_packages[@]}") ;;
+  # CPack finds the programs to work out dependencies for with file.
+  packages) packages+=("${tools_packages[@]}" "${web_packages[@]}" file) ;;
+  test) packages+=("${tools_packages[@]}" "${web_packages[@]}" file "${test_packages[@]}") ;;
+esac
 if [ "${1:-test}" = test ]; then
-  packages+=("${test_packages[@]}")
   # npm comes with Debian's nodejs as a package of its own, and inside other
   # builds of nodejs, which conflict with that package.
   command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -4,7 +4,8 @@
 # preview.png (the picture for shared links), qeb.js and qeb.wasm (the demo
 # compiled with Emscripten, build/wasm-release), the data packed beside them
 # (qeb.data and its loader qeb.data.js; the soundtrack apart in
-# qeb-soundtrack.data and .data.js), and a zip of the folder beside it
+# qeb-soundtrack.data, its file list .data.js.metadata and the page's own
+# loader of it, .data.js), and a zip of the folder beside it
 # (build/qeb-web.zip for build/web). Any static file host serves the folder;
 # file:// cannot load the .wasm (scripts/serve-web.sh serves it on 127.0.0.1).
 #
@@ -140,7 +141,7 @@ fi
 if [ -n "$data" ]; then
   # What qeb-page publishes and nothing else: the files the demo reads,
   # links only into the data set, the data set's own preview.
-  cp "$wasm/src/shell/page/qeb.data.js" "$wasm/src/shell/page/qeb-soundtrack.data.js" "$program/"
+  cp "$wasm/src/shell/page/qeb.data.js" src/platform/web/qeb-soundtrack.data.js "$program/"
   "$tools/tools/page/qeb-page" --data "$data" -o "$page" --program "$program" >/dev/null
 else
   mkdir "$page"
@@ -149,13 +150,12 @@ else
   # scripts/render-frames.sh draws it for the README.
   cp docs/images/opening.png "$page/preview.png"
   # Packs into NAME and NAME.js in the page with Emscripten's file packager,
-  # which takes ARGS (what to preload). LZ4 halves the pictures; the program
-  # unpacks them as it reads them.
+  # which takes ARGS (what to preload, how).
   pack() {  # NAME ARGS...
     local name=$1
     shift
     if ! (cd "$page" && python3 "$(em-config EMSCRIPTEN_ROOT)/tools/file_packager.py" "$name" "$@" \
-      --lz4 --js-output="$name.js" --no-force >"$staging/pack.log" 2>&1); then
+      --js-output="$name.js" --no-force >"$staging/pack.log" 2>&1); then
       cat "$staging/pack.log" >&2
       echo "make-web: packing the default data into $name failed" >&2
       exit 1
@@ -179,9 +179,14 @@ else
         *) data_files+=(--preload "$entry") ;;
       esac
     done
-  pack qeb.data "${data_files[@]}"
+  # LZ4 halves the pictures; the program unpacks them as it reads them.
+  pack qeb.data --lz4 "${data_files[@]}"
+  # The soundtrack is read by the page's own loader, which replaces the
+  # packager's: the files as they are (MP3 does not compress), their list
+  # apart.
   if [ ${#sound_files[@]} -gt 0 ]; then
-    pack qeb-soundtrack.data "${sound_files[@]}"
+    pack qeb-soundtrack.data --separate-metadata "${sound_files[@]}"
+    cp src/platform/web/qeb-soundtrack.data.js "$page/"
   fi
   echo "A page made by Qeb's scripts/make-web.sh, which replaces this folder when asked to make it again." >"$page/$marker"
 fi

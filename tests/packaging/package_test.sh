@@ -114,9 +114,13 @@ if [ "${web:-0}" = 1 ]; then
   # The unpacked page program and the other data set, from another folder.
   code=0
   (cd "$work" && "$launcher" --data "$other" page -o site) >"$work/out.log" 2>&1 || code=$?
-  for file in index.html qeb.js qeb.wasm qeb.data qeb.data.js qeb.data.js.metadata LICENSE.txt .qeb-web-page; do
+  for file in index.html qeb.js qeb.wasm qeb.data qeb.data.js qeb.data.js.metadata LICENSE.txt .qeb-web-page \
+    qeb-soundtrack.data qeb-soundtrack.data.js qeb-soundtrack.data.js.metadata; do
     [ -f "$work/site/$file" ] || fail "qeb page from the unpacked packages (exit code $code) wrote no $file: $(cat "$work/out.log")"
   done
+  # The soundtrack arrives through the page's own loader, which index.html calls.
+  grep -q 'Module.qebLoadSoundtrack = ' "$work/site/qeb-soundtrack.data.js" ||
+    fail "the page's soundtrack loader is not the page's own"
 fi
 [ $failures = 0 ] && echo "package: all checks passed"
 exit $((failures > 0))

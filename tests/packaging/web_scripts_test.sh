@@ -29,7 +29,8 @@ mkdir -p "$project/scripts" "$project/src/platform/web" "$project/build/wasm-rel
 cp "$source_dir/scripts/make-web.sh" "$source_dir/scripts/serve-web.sh" "$project/scripts/"
 cp "$source_dir/LICENSE" "$project/"
 cp "$source_dir/docs/images/opening.png" "$project/docs/images/"
-cp "$source_dir/src/platform/web/index.html" "$project/src/platform/web/"
+cp "$source_dir/src/platform/web/index.html" "$source_dir/src/platform/web/qeb-soundtrack.data.js" \
+  "$project/src/platform/web/"
 touch "$project/build/wasm-release/CMakeCache.txt"
 echo 'program' >"$project/build/wasm-release/src/shell/qeb.js"
 echo 'program' >"$project/build/wasm-release/src/shell/qeb.wasm"
@@ -129,6 +130,8 @@ grep -rqF -e secret -e private -e "$work/pictures" "$caller/page" && fail "the p
 grep -q '"/Data/demo.mp3"' "$caller/page/qeb-soundtrack.data.js.metadata" || fail "the soundtrack is not in its package"
 [ "$(head -c 24 "$caller/page/preview.png" | tail -c 8 | od -An -tx1 | tr -d ' ')" = 0000000200000001 ] ||
   fail "preview.png is not the data set's own opening picture"
+cmp -s "$source_dir/src/platform/web/qeb-soundtrack.data.js" "$caller/page/qeb-soundtrack.data.js" ||
+  fail "the soundtrack's loader is not the page's own"
 python3 -c 'import sys, zipfile; names = zipfile.ZipFile(sys.argv[1]).namelist(); sys.exit(any(".qeb-web-page" in n for n in names) or "qeb-web/index.html" not in names)' \
   "$caller/qeb-page.zip" || fail "the zip beside the page is missing or holds the marker"
 

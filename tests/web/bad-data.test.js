@@ -7,6 +7,7 @@
 //                             cut short
 //   QEB_WEB_PAGE_MADE_NO_LIST the page qeb page wrote, without its soundtrack's
 //                             file list (qeb-soundtrack.data.js.metadata)
+//   QEB_WEB_PAGE_MADE         the page qeb page wrote
 //   QEB_WEB_PAGE              the default page
 'use strict';
 
@@ -14,9 +15,35 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness');
 
-// Each case: the page, the box the viewer gets (caption and text), the exit
-// code. The soundtrack is looked for when the show starts, so the missing
-// one shows after the click.
+// The soundtrack's loader, its package or its file list, as a server or
+// the network may spoil them: each name the page asks for, and what it gets
+// instead (a failed request, or a response with this body).
+const brokenList = (body) => ({ 'qeb-soundtrack.data.js.metadata': { body, type: 'application/json' } });
+const spoilt = {
+  notJson: brokenList('{"files": [{"filename": "/Data/demo.mp3", '),
+  outside: brokenList('{"files": [{"filename": "/Data/demo.mp3", "start": 0, "end": 99999999}]}'),
+  packageLost: { 'qeb-soundtrack.data': 'failed' },
+  otherLoader: { 'qeb-soundtrack.data.js': { body: 'var Module = Module || {};', type: 'text/javascript' } },
+};
+
+// Runs before the page loads: the requests named in `answers` get their answer.
+function spoil(answers) {
+  return async (page) => {
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      const answer = answers[new URL(request.url()).pathname.split('/').pop()];
+      if (answer === undefined) request.continue();
+      else if (answer === 'failed') request.abort('failed');
+      else request.respond({ status: 200, contentType: answer.type, body: answer.body });
+    });
+  };
+}
+
+// Each case: the page (and what spoils its requests), the box the viewer
+// gets (caption and text), the exit code. The soundtrack is looked for when
+// the show starts, so the missing one shows after the click; a soundtrack
+// whose files cannot be had is a missing one.
+const noSoundtrack = ['MP3Player', 'Er is geen file aanwezig met de naam : Data/demo.mp3'];
 const cases = [
   {
     name: 'no soundtrack',
@@ -30,6 +57,16 @@ const cases = [
     box: ['MP3Player', 'Er is geen file aanwezig met de naam : Data/demo.mp3'],
     exitCode: 1,
   },
+  { name: 'its soundtrack\'s file list not JSON', page: 'QEB_WEB_PAGE', answers: spoilt.notJson, box: noSoundtrack, exitCode: 1 },
+  {
+    name: 'its soundtrack\'s file list pointing outside the package',
+    page: 'QEB_WEB_PAGE_MADE',
+    answers: spoilt.outside,
+    box: noSoundtrack,
+    exitCode: 1,
+  },
+  { name: 'its soundtrack\'s package lost on the way', page: 'QEB_WEB_PAGE', answers: spoilt.packageLost, box: noSoundtrack, exitCode: 1 },
+  { name: 'another loader for its soundtrack', page: 'QEB_WEB_PAGE', answers: spoilt.otherLoader, box: noSoundtrack, exitCode: 1 },
   {
     name: 'no pictures',
     page: 'QEB_WEB_PAGE_NO_PICTURES',
@@ -38,12 +75,12 @@ const cases = [
   },
 ];
 
-for (const { name, page: pageDir, box, exitCode } of cases) {
+for (const { name, page: pageDir, answers, box, exitCode } of cases) {
   test(`a data set with ${name} ends with its box and ${exitCode}`, async () => {
     const server = await h.servePage(h.input(pageDir));
     const browser = await h.launchBrowser();
     try {
-      const { page, dialogs, errors } = await h.openPage(browser, server.url);
+      const { page, dialogs, errors } = await h.openPage(browser, server.url, null, answers && spoil(answers));
       if ((await h.state(page)).exitCode === null) await h.clickCanvas(page);
       const end = await h.waitForState(page, (s) => s.exitCode !== null, 30000);
       assert.equal(end.exitCode, exitCode);

@@ -1,7 +1,7 @@
 // Fetching the soundtrack's files after the first frame. The page fetches
-// them (index.html: the file packager's second package); this side waits
-// for the first frame to be shown, asks for them and runs the task once
-// they have arrived.
+// them (index.html, with its own loader, qeb-soundtrack.data.js); this side
+// waits for the first frame to be shown, asks for them and runs the task
+// once the page says they have arrived or could not be had.
 #include "platform/soundtrack_files.h"
 
 #include "platform/frame_loop.h"
