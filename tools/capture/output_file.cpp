@@ -77,7 +77,12 @@ std::string CreateTemporaryOutput(const std::string& outputPath, bool overwrite,
 
   // Hidden, in the same folder, so the final rename stays on one file system.
   const fs::path folder = out.has_parent_path() ? out.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + out.filename().string() + ".XXXXXX")).string();
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a
+  // string literal + std::string here, wrongly.
+  std::string hidden = ".";
+  hidden += out.filename().string();
+  hidden += ".XXXXXX";
+  std::string pattern = (folder / hidden).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int descriptor = mkstemp(name.data());

@@ -24,8 +24,12 @@ std::string folderBeingMade;
 const char* KindName(OutputKind kind) { return kind == OutputKind::show ? "show" : "page"; }
 
 std::string MakeTemporaryFolder(const fs::path& beside, const std::string& program, const std::string& kind) {
-  const std::string pattern =
-      (beside.parent_path() / ("." + beside.filename().string() + "." + program + "-" + kind + "-XXXXXX")).string();
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a
+  // string literal + std::string here, wrongly.
+  std::string hidden = ".";
+  hidden += beside.filename().string();
+  hidden += "." + program + "-" + kind + "-XXXXXX";
+  const std::string pattern = (beside.parent_path() / hidden).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (!mkdtemp(name.data())) return {};
