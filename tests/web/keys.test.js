@@ -15,7 +15,8 @@ describe('the cover and the keyboard', () => {
   // Escape, an arrow and B pressed while the cover waits must not reach the
   // show: Escape would end it at once with 27.
   for (const startKey of ['Enter', 'Space']) {
-    test(`${startKey} on the cover starts the show; keys pressed before are not kept`, async () => {
+    const where = startKey === 'Enter' ? {} : h.onlyIn(['chromium'], 'Enter stands for the cover\'s keys');
+    test(`${startKey} on the cover starts the show; keys pressed before are not kept`, where, async () => {
       const { page, errors } = await h.openPage(shared.browser, shared.server.url);
       try {
         assert.equal(await page.evaluate(() => document.activeElement && document.activeElement.id), 'start');
@@ -27,6 +28,7 @@ describe('the cover and the keyboard', () => {
         assert.equal(running.fullscreen, true);
         assert.equal(running.blend, false);
         assert.equal(running.heading, 0);
+        await h.soundRunning(page);
         assert.deepEqual(errors, []);
       } finally {
         await page.close();
@@ -35,7 +37,7 @@ describe('the cover and the keyboard', () => {
   }
 });
 
-describe('keys in the running show', () => {
+describe('keys in the running show', h.onlyIn(['chromium'], 'the page\'s own code, the same in every engine'), () => {
   const shared = h.pageForTests(h.input('QEB_WEB_PAGE'));
 
   // How the page loses the keyboard, and how it gets it back.
