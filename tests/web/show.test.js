@@ -69,7 +69,7 @@ describe('the running show', () => {
       await page.keyboard.press('Escape', { delay: 100 });
       end = await h.waitForState(page, (s) => s.exitCode !== null);
     }
-    assert.equal(end.exitCode, 27);
+    assert.equal(end.exitCode, 27, JSON.stringify(shared.session.dialogs));
     assert.ok(end.tick < 19400);
     assert.ok(await h.isShown(page, '#ended'));
     assert.deepEqual(await h.endScreen(page), { exitCode: '27', again: true });
