@@ -197,7 +197,12 @@ class WebDriverPage {
       Promise.resolve().then(() => (${fn}).apply(null, Array.from(arguments).slice(0, -1)))
         .then((value) => done({ value: value === undefined ? null : value, errors: errors() }),
               (error) => done({ thrown: String(error && error.stack || error), errors: errors() }));`;
-    const result = await this.command(() => this.session.executeAsyncScript(script, ...args));
+    // A dialog that opens while the script waits ends it with no result:
+    // once answered, the script runs again.
+    let result = null;
+    for (let tries = 0; result === null && tries < 5; ++tries)
+      result = await this.command(() => this.session.executeAsyncScript(script, ...args));
+    if (result === null) throw new Error('the page gave no result');
     for (const error of result.errors) for (const listener of this.listeners.pageerror) listener(error);
     if (result.thrown !== undefined) throw new Error(`in the page: ${result.thrown}`);
     return result.value;
