@@ -41,6 +41,10 @@ jobs=$(nproc)
 # Emscripten's optimiser finds its JavaScript parser there.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 work=build/web-tests
+# Nothing goes into the user's home: Mesa keeps its shader cache in the
+# home of the passwd entry, whatever HOME says, and npm its cache in HOME.
+export MESA_SHADER_CACHE_DIR=$root/$work/mesa-cache
+export npm_config_cache=$root/$work/npm-cache
 rm -rf "$work/data" "$work/pages" "$work/artifacts" "$work/native"
 mkdir -p "$work/data" "$work/pages" "$work/native"
 
@@ -145,7 +149,8 @@ for engine in ${QEB_WEB_ENGINES:-chromium firefox webkit}; do
   # may have two cores. Firefox has no WebGL headless here, so all but
   # headless Chromium show on the display (llvmpipe draws their WebGL).
   for file in tests/web/*.test.js; do
-    HOME=$root/$work/home QEB_WEB_ENGINE=$engine \
+    HOME=$root/$work/home XDG_CACHE_HOME=$root/$work/home/.cache XDG_CONFIG_HOME=$root/$work/home/.config \
+      XDG_DATA_HOME=$root/$work/home/.local/share QEB_WEB_ENGINE=$engine \
       scripts/with-sound-server.sh scripts/with-xvfb.sh --screen 1920x1080x24 -- \
       node --test "$file" | tee -a "$log" || status=1
   done

@@ -107,3 +107,29 @@ describe('keys in the running show', h.onlyIn(['chromium'], 'the page\'s own cod
     assert.deepEqual(shared.session.errors, []);
   });
 });
+
+// A browser may hand the page the Escape that also takes its full screen
+// away (WebKitGTK did so now and then): the show must still end with 27,
+// the key the viewer pressed, not with the F1 that follows the browser's
+// change.
+describe('the browser leaves full screen on the Escape that ends the show', h.onlyIn(['chromium'], 'the page\'s own code, the same in every engine'), () => {
+  const shared = h.pageForTests(h.input('QEB_WEB_PAGE'));
+
+  test('the show ends with 27', async () => {
+    const { page } = shared.session;
+    await h.clickCanvas(page);
+    await h.waitForState(page, (s) => s.frame > 5 && s.fullscreen);
+    // The Escape reaches the page just before the change does, in the same
+    // task: a listener on the window's capture phase runs before the page's.
+    await page.evaluate(() => {
+      window.addEventListener('fullscreenchange', () => {
+        document.dispatchEvent(new KeyboardEvent('keydown', { code: 'Escape', key: 'Escape', keyCode: 27, bubbles: true }));
+      }, { capture: true, once: true });
+      return document.exitFullscreen();
+    });
+    const end = await h.waitForState(page, (s) => s.exitCode !== null);
+    assert.equal(end.exitCode, 27);
+    assert.equal(end.fullscreen, false);
+    assert.deepEqual(shared.session.errors, []);
+  });
+});
