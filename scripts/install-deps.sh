@@ -59,6 +59,9 @@ test_packages=(
   # The browser build's tests under node and in headless Chromium, and the
   # page's compressed weight.
   nodejs chromium brotli
+  # The page in the other engines: Firefox, WebKitGTK through its WebDriver,
+  # and a private sound server for their audio.
+  firefox-esr webkit2gtk-driver pulseaudio
 )
 packages=("${demo_packages[@]}")
 case ${1:-test} in

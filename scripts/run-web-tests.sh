@@ -12,10 +12,16 @@
 #      its soundtrack's file list;
 #   3. the WebAssembly unit tests under node (ctest in build/wasm-tests):
 #      the shared suites that need no window and the GL layer's own tests;
-#   4. the pages in headless Chromium (tests/web, node's test runner and
-#      puppeteer-core, installed with `npm ci`; it downloads no browser),
-#      against frames the Linux build draws for the same ticks.
-# Pictures the browser tests took are left in build/web-tests/artifacts.
+#   4. the pages in three browser engines (tests/web, node's test runner;
+#      puppeteer-core and selenium-webdriver, installed with `npm ci`,
+#      download no browser), against frames the Linux build draws for the
+#      same ticks: headless Chromium (every test), then Firefox ESR and
+#      WebKitGTK's MiniBrowser (the rows docs/browser.md lists) on a private
+#      Xvfb display and with a private PulseAudio server, so that their
+#      audio contexts run.
+# Pictures the browser tests took are left in build/web-tests/artifacts, the
+# tests' output in build/web-tests/ENGINE-tests.log.
+#   QEB_WEB_ENGINES  the engines to test in (default: chromium firefox webkit)
 #   --no-install   do not install missing packages (scripts/install-deps.sh)
 usage() { sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; }
 if [ "${1:-}" = --help ]; then usage; exit 0; fi
@@ -35,6 +41,10 @@ jobs=$(nproc)
 # Emscripten's optimiser finds its JavaScript parser there.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 work=build/web-tests
+# Nothing goes into the user's home: Mesa keeps its shader cache in the
+# home of the passwd entry, whatever HOME says, and npm its cache in HOME.
+export MESA_SHADER_CACHE_DIR=$root/$work/mesa-cache
+export npm_config_cache=$root/$work/npm-cache
 rm -rf "$work/data" "$work/pages" "$work/artifacts" "$work/native"
 mkdir -p "$work/data" "$work/pages" "$work/native"
 
@@ -113,7 +123,7 @@ emcmake cmake -S . -B "$wasm" -DCMAKE_BUILD_TYPE=Release -DQEB_BUILD_TESTS=ON -D
 cmake --build "$wasm" -j "$jobs"
 (cd "$wasm" && ctest --output-on-failure -j "$jobs") | tee "$work/wasm-ctest.log"
 
-echo "== the page in headless Chromium" >&2
+echo "== the browser tests' drivers" >&2
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 export QEB_WEB_PAGE=build/web
 export QEB_WEB_PAGE_NO_MP3=$work/pages/no-mp3
@@ -124,13 +134,28 @@ export QEB_WEB_PAGE_MADE=$work/pages/made
 export QEB_WEB_PAGE_MADE_NO_LIST=$work/pages/made-no-list
 export QEB_NATIVE_FRAMES=$work/native
 export QEB_WEB_ARTIFACTS=$work/artifacts
-# One file at a time: each drives a browser of its own, and the machine may
-# have two cores.
-: >"$work/chromium-tests.log"
+# The browsers keep their profiles and caches here, not in the user's home.
+rm -rf "$work/home"
+mkdir -p "$work/home"
 status=0
-for file in tests/web/*.test.js; do
-  node --test "$file" | tee -a "$work/chromium-tests.log" || status=1
+logs=()
+for engine in ${QEB_WEB_ENGINES:-chromium firefox webkit}; do
+  echo "== the page in $engine" >&2
+  log=$work/$engine-tests.log
+  logs+=("$log")
+  : >"$log"
+  started=$SECONDS
+  # One file at a time: each drives a browser of its own, and the machine
+  # may have two cores. Firefox has no WebGL headless here, so all but
+  # headless Chromium show on the display (llvmpipe draws their WebGL).
+  for file in tests/web/*.test.js; do
+    HOME=$root/$work/home XDG_CACHE_HOME=$root/$work/home/.cache XDG_CONFIG_HOME=$root/$work/home/.config \
+      XDG_DATA_HOME=$root/$work/home/.local/share QEB_WEB_ENGINE=$engine \
+      scripts/with-sound-server.sh scripts/with-xvfb.sh --screen 1920x1080x24 -- \
+      node --test "$file" | tee -a "$log" || status=1
+  done
+  echo "== $engine: $((SECONDS - started)) s" >&2
 done
 [ $status = 0 ] || exit 1
-passed=$(awk '/^# pass / {sum += $3} END {print sum + 0}' "$work/chromium-tests.log")
+passed=$(cat "${logs[@]}" | awk '/^# pass / {sum += $3} END {print sum + 0}')
 echo "browser tests: $passed passed, 0 failed"

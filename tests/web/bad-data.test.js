@@ -75,8 +75,11 @@ const cases = [
   },
 ];
 
+// Other engines: the broken picture below stands for the bad data.
+const chromiumOnly = h.onlyIn(['chromium'], 'the broken picture stands for the bad data');
+
 for (const { name, page: pageDir, answers, box, exitCode } of cases) {
-  test(`a data set with ${name} ends with its box and ${exitCode}`, async () => {
+  test(`a data set with ${name} ends with its box and ${exitCode}`, chromiumOnly, async () => {
     const server = await h.servePage(h.input(pageDir));
     const browser = await h.launchBrowser();
     try {
@@ -107,8 +110,10 @@ test('a broken animation frame gives its box once the cover\'s frame is drawn, a
   const server = await h.servePage(h.input('QEB_WEB_PAGE_BROKEN_PICTURE'));
   const browser = await h.launchBrowser();
   try {
-    // Each box, and whether frame 1 had been drawn when it opened.
-    const { page, errors } = await h.openPage(browser, server.url, null, (page) =>
+    // Each box, and whether frame 1 had been drawn when it opened, where a
+    // script can run before the page's; elsewhere the boxes as the driver
+    // answered them.
+    const { page, dialogs, errors } = await h.openPage(browser, server.url, null, h.can.beforeScripts ? (page) =>
       page.evaluateOnNewDocument(() => {
         const alert = window.alert.bind(window);
         window.qebBoxes = [];
@@ -116,15 +121,22 @@ test('a broken animation frame gives its box once the cover\'s frame is drawn, a
           window.qebBoxes.push({ text: String(text), afterFirstFrame: performance.getEntriesByName('qeb-first-frame').length > 0 });
           alert(text);
         };
-      }));
-    await page.waitForFunction(() => window.qebBoxes.length > 0, { timeout: 30000 });
+      }) : null);
+    const boxCount = () => dialogs.length;
+    for (const deadline = Date.now() + 30000; boxCount() === 0 && Date.now() < deadline;) {
+      await h.state(page);
+      await new Promise((done) => setTimeout(done, 50));
+    }
     await h.clickCanvas(page);
     const running = await h.waitForState(page, (s) => s.frame > 60 || s.exitCode !== null);
     assert.equal(running.exitCode, null);
-    const boxes = await page.evaluate(() => window.qebBoxes);
-    assert.equal(boxes.length, 1, JSON.stringify(boxes));
-    assert.match(boxes[0].text, /Image file conversion error\./);
-    assert.equal(boxes[0].afterFirstFrame, true);
+    assert.equal(dialogs.length, 1, JSON.stringify(dialogs));
+    assert.match(dialogs[0].message, /Image file conversion error\./);
+    if (h.can.beforeScripts) {
+      const boxes = await page.evaluate(() => window.qebBoxes);
+      assert.equal(boxes.length, 1, JSON.stringify(boxes));
+      assert.equal(boxes[0].afterFirstFrame, true);
+    }
     assert.deepEqual(errors, []);
   } finally {
     await browser.close();
@@ -135,7 +147,7 @@ test('a broken animation frame gives its box once the cover\'s frame is drawn, a
 // The browser decodes the whole soundtrack into 32-bit samples: 40 minutes
 // would take some 440 MiB. The page measures it first, says so, and the show
 // goes on without sound instead of the tab running out of memory.
-test('a soundtrack too long to decode in a page gives its box, and the show goes on silent', async () => {
+test('a soundtrack too long to decode in a page gives its box, and the show goes on silent', chromiumOnly, async () => {
   const server = await h.servePage(h.input('QEB_WEB_PAGE_LONG_MP3'));
   const browser = await h.launchBrowser();
   try {
@@ -155,7 +167,7 @@ test('a soundtrack too long to decode in a page gives its box, and the show goes
   }
 });
 
-test('a browser without WebGL gets a message instead of a blank canvas', async () => {
+test('a browser without WebGL gets a message instead of a blank canvas', h.onlyIn(['chromium'], 'WebGL is turned off by a switch'), async () => {
   const server = await h.servePage(h.input('QEB_WEB_PAGE'));
   const browser = await h.launchBrowser(['--disable-webgl', '--disable-3d-apis']);
   try {

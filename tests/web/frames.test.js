@@ -18,14 +18,23 @@ const h = require('./harness');
 // and only a thin share of pixels (the edges) differs by more than a
 // rounding could explain. A frame of another moment, or the other look (B),
 // lies far outside both (checked below).
-const tolerance = { threshold: 48, meanAbs: 4, shareBeyond: 0.03 };
+// Firefox and WebKitGTK draw WebGL with Mesa's llvmpipe, as the Linux build
+// does here: their frames lie closer still, and must also keep a peak
+// signal-to-noise ratio of 35 dB (tick 2200 came to about 44 dB in both).
+const tolerance = { threshold: 48, meanAbs: 4, shareBeyond: 0.03, minPsnr: h.engine === 'chromium' ? 0 : 35 };
+const fits = (d) => d.meanAbs <= tolerance.meanAbs && d.shareBeyond <= tolerance.shareBeyond && d.psnr >= tolerance.minPsnr;
+const describeDifference = (d) =>
+  `mean ${d.meanAbs.toFixed(2)}, beyond ${tolerance.threshold}: ${(100 * d.shareBeyond).toFixed(2)}%, PSNR ${d.psnr.toFixed(1)} dB`;
+// Other engines walk through fewer moments: frame 1 and one later frame.
+const everyEngine = h.onlyIn(['chromium', 'firefox', 'webkit'], '');
+const chromiumOnly = h.onlyIn(['chromium'], 'Chromium walks the whole show; the others check two moments and B');
 
 const moments = [
-  { tick: 1, what: 'the first frame: the room and the opening picture on the walls' },
-  { tick: 900, what: 'the walls waving, the world textured and lit' },
-  { tick: 3000, what: 'the countdown frames on the walls, fog over the far room' },
-  { tick: 8500, what: 'the second picture series, the camera turned' },
-  { tick: 17600, what: 'the closing pictures, the camera far down the room' },
+  { tick: 1, what: 'the first frame: the room and the opening picture on the walls', where: everyEngine },
+  { tick: 900, what: 'the walls waving, the world textured and lit', where: everyEngine },
+  { tick: 3000, what: 'the countdown frames on the walls, fog over the far room', where: chromiumOnly },
+  { tick: 8500, what: 'the second picture series, the camera turned', where: chromiumOnly },
+  { tick: 17600, what: 'the closing pictures, the camera far down the room', where: chromiumOnly },
 ];
 // The look B toggles, compared at this tick.
 const blendTick = 2200;
@@ -37,9 +46,9 @@ function nativeFrame(name) {
 
 function assertMatches(page, browser, native, label) {
   const d = h.difference(browser, native, tolerance.threshold);
-  const report = `${label}: mean ${d.meanAbs.toFixed(2)}, beyond ${tolerance.threshold}: ${(100 * d.shareBeyond).toFixed(2)}%`;
+  const report = `${h.engine}, ${label}: ${describeDifference(d)}`;
   console.log(report);
-  assert.ok(d.meanAbs <= tolerance.meanAbs && d.shareBeyond <= tolerance.shareBeyond, `${report} (too far)`);
+  assert.ok(fits(d), `${report} (too far)`);
 }
 
 describe('the page stepped frame by frame', () => {
@@ -68,8 +77,8 @@ describe('the page stepped frame by frame', () => {
     assert.equal((await h.state(page)).frame, 1);
   });
 
-  for (const { tick, what } of moments) {
-    test(`tick ${tick} matches the Linux build (${what})`, async () => {
+  for (const { tick, what, where } of moments) {
+    test(`tick ${tick} matches the Linux build (${what})`, where, async () => {
       const { page } = shared.session;
       const now = await h.stepToTick(page, tick);
       assert.equal(now.exitCode, null);
@@ -83,19 +92,19 @@ describe('the page stepped frame by frame', () => {
 
   }
 
-  test('the tolerance tells another moment apart', async () => {
+  test('the tolerance tells another moment apart', chromiumOnly, async () => {
     const { page } = shared.session;
     const pairs = [[drawn.get(3000), nativeFrame('tick-900'), 'tick 3000 against 900']];
     for (const [picture, file, label] of pairs) {
       assert.ok(picture, `${label}: that frame was not drawn`);
       const d = h.difference(picture, await h.decodePng(page, file), tolerance.threshold);
-      console.log(`${label}: mean ${d.meanAbs.toFixed(2)}, beyond: ${(100 * d.shareBeyond).toFixed(2)}%`);
-      assert.ok(d.meanAbs > tolerance.meanAbs || d.shareBeyond > tolerance.shareBeyond, `${label} would pass`);
+      console.log(`${label}: ${describeDifference(d)}`);
+      assert.ok(!fits(d), `${label} would pass`);
     }
   });
 
   // Nothing was pressed on this page: an untouched show ends with 0.
-  test("the clock's end ends the untouched show with 0 and the end screen", async () => {
+  test("the clock's end ends the untouched show with 0 and the end screen", chromiumOnly, async () => {
     const { page } = shared.session;
     const end = await h.stepToTick(page, Infinity);
     assert.equal(end.exitCode, 0);
@@ -133,8 +142,8 @@ describe('the blended look', () => {
 
     // The plain frame of the same tick lies far outside the tolerance.
     const plain = h.difference(picture, await h.decodePng(page, nativeFrame(`tick-${blendTick}`)), tolerance.threshold);
-    console.log(`blended against plain: mean ${plain.meanAbs.toFixed(2)}, beyond: ${(100 * plain.shareBeyond).toFixed(2)}%`);
-    assert.ok(plain.meanAbs > tolerance.meanAbs || plain.shareBeyond > tolerance.shareBeyond, 'blended against plain would pass');
+    console.log(`blended against plain: ${describeDifference(plain)}`);
+    assert.ok(!fits(plain), 'blended against plain would pass');
 
     // A second press turns it off again.
     await page.keyboard.down('KeyB');

@@ -1,5 +1,5 @@
 // What the browser tests share: a page served from 127.0.0.1 by
-// scripts/serve-web.sh, headless Chromium driven by puppeteer-core, the
+// scripts/serve-web.sh, the browser engine the tests run in (engines.js), the
 // page's window.qeb, and pictures read back from its canvas.
 'use strict';
 
@@ -7,7 +7,6 @@ const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const readline = require('node:readline');
-const puppeteer = require('puppeteer-core');
 
 const root = path.resolve(__dirname, '../..');
 
@@ -44,21 +43,7 @@ function servePage(dir) {
   });
 }
 
-function launchBrowser(extraArgs = []) {
-  return puppeteer.launch({
-    executablePath: process.env.QEB_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    // As root in a container the sandbox cannot start; SwiftShader is
-    // Chromium's WebGL when there is no GPU, which newer versions only
-    // allow when asked. The browser draws its own window in software, as
-    // it does on a machine without a GPU: on SwiftShader each of its frames
-    // took about 20 ms of CPU beside the page.
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-gpu-compositing',
-      '--mute-audio', '--window-size=800,600', ...extraArgs],
-    defaultViewport: { width: 800, height: 600 },
-    protocolTimeout: 300000,
-  });
-}
+const { engine, can, launchBrowser, onlyIn } = require('./engines');
 
 // Opens the page, answers every dialog with OK (recording it), and waits for
 // window.qeb.ready: frame 1 under the cover, or the end of a failed start.
@@ -160,12 +145,14 @@ async function decodePng(page, file) {
 }
 
 // How far two pictures of one size lie apart: the mean absolute difference
-// per colour channel (0..255) and the share of pixels where some channel
-// differs by more than `threshold`.
+// per colour channel (0..255), the share of pixels where some channel
+// differs by more than `threshold`, and the peak signal-to-noise ratio over
+// the colour channels in dB (Infinity for equal pictures).
 function difference(a, b, threshold) {
   if (a.width !== b.width || a.height !== b.height)
     throw new Error(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
   let sum = 0;
+  let squares = 0;
   let beyond = 0;
   const pixels = a.width * a.height;
   for (let p = 0; p < pixels; ++p) {
@@ -173,11 +160,13 @@ function difference(a, b, threshold) {
     for (let c = 0; c < 3; ++c) {
       const d = Math.abs(a.rgba[p * 4 + c] - b.rgba[p * 4 + c]);
       sum += d;
+      squares += d * d;
       if (d > worst) worst = d;
     }
     if (worst > threshold) ++beyond;
   }
-  return { meanAbs: sum / (pixels * 3), shareBeyond: beyond / pixels };
+  const psnr = squares === 0 ? Infinity : 10 * Math.log10((255 * 255 * pixels * 3) / squares);
+  return { meanAbs: sum / (pixels * 3), shareBeyond: beyond / pixels, psnr };
 }
 
 // Distinct colours in a picture, up to `limit`: a blank canvas has one.
@@ -189,7 +178,7 @@ function colourCount(picture, limit = 64) {
 }
 
 module.exports = {
-  root, input, artifactPath, servePage, launchBrowser, openPage, state, waitForState, stepToTick,
+  engine, can, onlyIn, root, input, artifactPath, servePage, launchBrowser, openPage, state, waitForState, stepToTick,
   stepToFrame, readCanvas, decodePng, difference, colourCount,
 };
 
@@ -229,12 +218,21 @@ async function soundtrackPlaying(page) {
       firstFrame: performance.getEntriesByName('qeb-first-frame')[0].startTime,
       fetched: at('qeb-soundtrack.data').startTime,
       seconds: Module.qebAudio.buffer.duration,
+      context: Module.qebAudio.context.state,
       loop: Module.qebAudio.source.loop,
     };
   });
 }
 
+// Once the show has started: its audio context runs (the browser lets it
+// play), in a few seconds at most.
+function soundRunning(page) {
+  return page.waitForFunction(() => !!(Module.qebAudio && Module.qebAudio.context.state === 'running'),
+    { timeout: 10000 });
+}
+
 module.exports.soundtrackPlaying = soundtrackPlaying;
+module.exports.soundRunning = soundRunning;
 module.exports.isShown = isShown;
 module.exports.endScreen = endScreen;
 module.exports.clickCanvas = clickCanvas;

@@ -15,7 +15,8 @@ describe('the cover and the keyboard', () => {
   // Escape, an arrow and B pressed while the cover waits must not reach the
   // show: Escape would end it at once with 27.
   for (const startKey of ['Enter', 'Space']) {
-    test(`${startKey} on the cover starts the show; keys pressed before are not kept`, async () => {
+    const where = startKey === 'Enter' ? {} : h.onlyIn(['chromium'], 'Enter stands for the cover\'s keys');
+    test(`${startKey} on the cover starts the show; keys pressed before are not kept`, where, async () => {
       const { page, errors } = await h.openPage(shared.browser, shared.server.url);
       try {
         assert.equal(await page.evaluate(() => document.activeElement && document.activeElement.id), 'start');
@@ -27,6 +28,7 @@ describe('the cover and the keyboard', () => {
         assert.equal(running.fullscreen, true);
         assert.equal(running.blend, false);
         assert.equal(running.heading, 0);
+        await h.soundRunning(page);
         assert.deepEqual(errors, []);
       } finally {
         await page.close();
@@ -35,7 +37,7 @@ describe('the cover and the keyboard', () => {
   }
 });
 
-describe('keys in the running show', () => {
+describe('keys in the running show', h.onlyIn(['chromium'], 'the page\'s own code, the same in every engine'), () => {
   const shared = h.pageForTests(h.input('QEB_WEB_PAGE'));
 
   // How the page loses the keyboard, and how it gets it back.
@@ -102,6 +104,32 @@ describe('keys in the running show', () => {
     assert.equal((await h.waitForState(page, (s) => s.exitCode !== null)).exitCode, 27);
     const after = await h.defaultsPrevented(page, ['Space', 'ArrowDown', 'Tab', 'Escape']);
     assert.deepEqual(after, [['Space', false], ['ArrowDown', false], ['Tab', false], ['Escape', false]]);
+    assert.deepEqual(shared.session.errors, []);
+  });
+});
+
+// A browser may hand the page the Escape that also takes its full screen
+// away (WebKitGTK did so now and then): the show must still end with 27,
+// the key the viewer pressed, not with the F1 that follows the browser's
+// change.
+describe('the browser leaves full screen on the Escape that ends the show', h.onlyIn(['chromium'], 'the page\'s own code, the same in every engine'), () => {
+  const shared = h.pageForTests(h.input('QEB_WEB_PAGE'));
+
+  test('the show ends with 27', async () => {
+    const { page } = shared.session;
+    await h.clickCanvas(page);
+    await h.waitForState(page, (s) => s.frame > 5 && s.fullscreen);
+    // The Escape reaches the page just before the change does, in the same
+    // task: a listener on the window's capture phase runs before the page's.
+    await page.evaluate(() => {
+      window.addEventListener('fullscreenchange', () => {
+        document.dispatchEvent(new KeyboardEvent('keydown', { code: 'Escape', key: 'Escape', keyCode: 27, bubbles: true }));
+      }, { capture: true, once: true });
+      return document.exitFullscreen();
+    });
+    const end = await h.waitForState(page, (s) => s.exitCode !== null);
+    assert.equal(end.exitCode, 27);
+    assert.equal(end.fullscreen, false);
     assert.deepEqual(shared.session.errors, []);
   });
 });

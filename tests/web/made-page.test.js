@@ -15,7 +15,7 @@ const h = require('./harness');
 // As frames.test.js compares SwiftShader's frames with llvmpipe's.
 const tolerance = { threshold: 48, meanAbs: 4, shareBeyond: 0.03 };
 
-describe('a page written by qeb page for a made show', () => {
+describe('a page written by qeb page for a made show', h.onlyIn(['chromium'], 'the data, the same in every engine'), () => {
   const shared = h.pageForTests(h.input('QEB_WEB_PAGE_MADE'));
   const native = (name) => path.join(h.input('QEB_NATIVE_FRAMES'), name);
 

@@ -19,7 +19,7 @@ const phases = [
 ];
 const phaseSeconds = 3;
 
-describe('the pace on displays of other rates', () => {
+describe('the pace on displays of other rates', h.onlyIn(['chromium'], 'the page\'s own pacing, with its animation frames replaced'), () => {
   const shared = h.pageForTests(h.input('QEB_WEB_PAGE'));
 
   test('60 frames a second of animation-frame time (±2%), never two frames in one animation frame', async () => {

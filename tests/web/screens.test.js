@@ -33,24 +33,30 @@ function assertFits(now, label) {
   assert.deepEqual(now.canvas, [640, 480]);
 }
 
+// Touch: only Chromium's driver makes touch events (CDP's emulation).
+const touchOnly = h.onlyIn(['chromium'], 'its driver has no touch screen');
+
 describe('screens', () => {
   const shared = h.browserForTests(h.input('QEB_WEB_PAGE'));
   const openAt = (viewport) => h.openPage(shared.browser, shared.server.url, viewport);
 
   test('the picture fits every window at 4:3, centred, without a scroll bar', async () => {
-    const sizes = [[390, 844], [844, 390], [800, 600], [1920, 1080], [1024, 1366], [3840, 2160]];
+    // Other engines: a desktop window and a phone's (MiniBrowser's windows
+    // are no narrower than its toolbar, some 450 pixels).
+    const sizes = h.engine === 'chromium' ? [[390, 844], [844, 390], [800, 600], [1920, 1080], [1024, 1366], [3840, 2160]]
+      : [[390, 844], [1024, 768]];
     const { page } = await openAt({ width: 390, height: 844 });
     try {
       for (const [width, height] of sizes) {
         await page.setViewport({ width, height });
-        assertFits(await layout(page), `${width}x${height}`);
+        assertFits(await layout(page), `${h.engine} at ${width}x${height}`);
       }
     } finally {
       await page.close();
     }
   });
 
-  test('the page says what it is, and a shared link shows it', async () => {
+  test('the page says what it is, and a shared link shows it', h.onlyIn(['chromium'], 'the page\'s words'), async () => {
     const { page } = await openAt({ width: 800, height: 600 });
     try {
       const words = await page.evaluate(() => ({
@@ -86,7 +92,7 @@ describe('screens', () => {
     }
   });
 
-  test('a phone: the touch controls send the demo its keys, and the volume is the page\'s', async () => {
+  test('a phone: the touch controls send the demo its keys, and the volume is the page\'s', touchOnly, async () => {
     const { page, errors } = await openAt({ width: 390, height: 844, isMobile: true, hasTouch: true });
     try {
       assert.equal(await h.isShown(page, '#touch'), false, 'controls under the cover');
@@ -133,7 +139,7 @@ describe('screens', () => {
     }
   });
 
-  test('a touch screen where a keyboard is used shows no touch controls', async () => {
+  test('a touch screen where a keyboard is used shows no touch controls', touchOnly, async () => {
     const { page } = await openAt({ width: 1024, height: 768, hasTouch: true });
     try {
       await page.keyboard.press('Enter', { delay: 50 });

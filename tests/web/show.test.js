@@ -1,4 +1,4 @@
-// The running show in headless Chromium: the start click, the keys B, F1 and
+// The running show in each engine: the start click, the keys B, F1 and
 // Escape as a viewer presses them, the end screen and its button.
 //   QEB_WEB_PAGE  the default page (scripts/make-web.sh)
 'use strict';
@@ -16,6 +16,7 @@ describe('the running show', () => {
     const running = await h.waitForState(page, (s) => s.frame > 10);
     assert.equal(running.exitCode, null);
     assert.equal(running.fullscreen, true);
+    await h.soundRunning(page);
     // One frame per animation frame: the clock goes on by itself.
     const later = await h.waitForState(page, (s) => s.frame > running.frame + 10);
     assert.ok(later.tick > running.tick);
@@ -28,6 +29,7 @@ describe('the running show', () => {
     assert.ok(sound.fetched > sound.firstFrame, JSON.stringify(sound));
     assert.ok(sound.seconds > 200, JSON.stringify(sound));  // the default track: 234 s
     assert.equal(sound.loop, true);
+    assert.equal(sound.context, 'running');
   });
 
   test('B toggles the blended look once per press', async () => {
@@ -58,8 +60,16 @@ describe('the running show', () => {
   test('Escape ends the show with 27 and shows the end screen', async () => {
     const { page } = shared.session;
     await page.keyboard.press('Escape', { delay: 100 });
-    const end = await h.waitForState(page, (s) => s.exitCode !== null);
-    assert.equal(end.exitCode, 27);
+    let end = await h.waitForState(page, (s) => s.exitCode !== null || !s.fullscreen);
+    if (end.exitCode === null) {
+      // A browser without the keyboard lock (Firefox, WebKit) keeps the
+      // first Escape to leave its full screen; the page said so, and the
+      // second ends the show.
+      assert.ok(await h.isShown(page, '#keyboard-note'), 'Escape left full screen, and the page said nothing');
+      await page.keyboard.press('Escape', { delay: 100 });
+      end = await h.waitForState(page, (s) => s.exitCode !== null);
+    }
+    assert.equal(end.exitCode, 27, JSON.stringify(shared.session.dialogs));
     assert.ok(end.tick < 19400);
     assert.ok(await h.isShown(page, '#ended'));
     assert.deepEqual(await h.endScreen(page), { exitCode: '27', again: true });
@@ -73,7 +83,7 @@ describe('the running show', () => {
     assert.deepEqual(shared.session.errors, []);
   });
 
-  test('the button on the end screen brings the cover back', async () => {
+  test('the button on the end screen brings the cover back', h.onlyIn(['chromium'], 'a reload, the same in every engine'), async () => {
     const { page } = shared.session;
     await Promise.all([page.waitForNavigation(), page.click('#again')]);
     await page.waitForFunction(() => !!(window.qeb && window.qeb.ready), { timeout: 60000 });

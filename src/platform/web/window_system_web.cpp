@@ -144,17 +144,21 @@ EM_JS(void, ShowNoWebGlNotice, (), {
 // clang-format on
 
 // The browser's full screen changed. Leaving it through the browser (its
-// Escape, its menu) switches the demo to a window as F1 does, by the same
-// key message, so the demo's idea of full screen stays the browser's and
-// the next F1 enters it again. Full screen granted after the demo had
-// switched to a window meanwhile is left again.
+// Escape, its menu) switches the demo to a window as F1 does, so the demo's
+// idea of full screen stays the browser's and the next F1 enters it again.
+// The F1 is sent to the window, not posted: it is no key the viewer
+// pressed, and must not become the loop's record, whose key is the exit
+// code. A browser may hand the page the Escape that left its full screen
+// too (WebKitGTK did, now and then): the show then ends with 27, not with
+// F1's code. The demo clears F1's key itself once it has switched, so no
+// key-up follows. Full screen granted after the demo had switched to a
+// window meanwhile is left again.
 EM_BOOL OnFullScreenChange(int, const EmscriptenFullscreenChangeEvent* event, void*) {
   if (!liveWindow || !showStarted) return EM_FALSE;
   const bool browserFullScreen = event->isFullscreen != 0;
   if (browserFullScreen == wantsFullScreen) return EM_FALSE;
   if (wantsFullScreen) {
-    QueueWebMessage(pending, {WM_KEYDOWN, VK_F1, 0}, true);
-    QueueWebMessage(pending, {WM_KEYUP, VK_F1, 0}, true);
+    QueueWebMessage(pending, {WM_KEYDOWN, VK_F1, 0}, false);
   } else {
     ExitPageFullScreen();
   }
